@@ -1,0 +1,21 @@
+# Warnings are errors in our own code; sanitizers apply to everything we build.
+add_library(qf_options INTERFACE)
+target_compile_options(qf_options INTERFACE -Wall -Wextra -Werror)
+target_include_directories(qf_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(qf_options INTERFACE
+  QF_VERSION="${PROJECT_VERSION}"
+  QF_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+if(QF_SANITIZE)
+  target_compile_options(qf_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(qf_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# One executable per folder of sources: tests/<folder>, bench/<file>, tools/<folder>.
+function(qf_collect_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,228 @@
+#include "app/ChartCommands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "app/CommandContext.h"
+#include "app/HeadlessPlay.h"
+#include "chart/BoxSpawnerLayout.h"
+#include "chart/ChartParser.h"
+#include "chart/GenerateAndSortNoteType.h"
+#include "chart/MainGameConfig.h"
+#include "chart/TovikConfig.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/json/JsonWriter.h"
+#include "platform/storage/AtomicFile.h"
+
+namespace Quillfen::App {
+namespace {
+
+std::string ShortFloat(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// The minimum-distance table the level scene sets up for MainGameConfig.
+const Corvala::LimitDistanceDataModel kLevelLimitDistanceTemplate{{{0, 15}}};
+
+// Where the level spawned a note: its box x and colour (a gate's new colour), its props, its key.
+void SpawnFields(Platform::JsonWriter& w, const Corvala::NoteSpawnRecord& r) {
+    w.Key("spawned");
+    w.Bool(r.spawned);
+    w.Key("x");
+    w.Float(r.x);
+    w.Key("color");
+    w.Int(r.color);
+    w.Key("props");
+    w.BeginArray();
+    for (const auto& prop : r.props) {
+        w.BeginObject();
+        w.Key("x");
+        w.Float(prop.x);
+        w.Key("color");
+        w.Int(prop.color);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("key");
+    w.Bool(r.key);
+}
+
+// Reads and parses a chart for a command: 0, 1 when the file cannot be read, 2 for a bad chart.
+int ReadChart(const std::string& file, Corvala::TypeOfData::SongDataModel& song) {
+    std::string text;
+    if (!ReadInputFile(file, text)) return 1;
+    std::string error;
+    if (!Corvala::ChartParser::Parse(text, song, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+// With spawns, each note also tells where a level placed it (see SpawnFields).
+std::string LayoutJson(std::uint64_t seed, float roadSpeed, const Corvala::TypeOfData::SongDataModel& song,
+                       const std::vector<Corvala::NoteSpawnRecord>* spawns = nullptr) {
+    Platform::JsonWriter w;
+    w.BeginObject();
+    w.Key("seed");
+    w.Raw(std::to_string(seed));
+    w.Key("roadSpeed");
+    w.Float(roadSpeed);
+    w.Key("limitDistance");
+    w.Float(Corvala::TovikConfig::LimitDistanceBetweenTwoBox);
+    w.Key("notes");
+    w.BeginArray();
+    const auto intField = [&w](std::string_view key, std::int64_t value) {
+        w.Key(key);
+        w.Int(value);
+    };
+    const auto floatField = [&w](std::string_view key, float value) {
+        w.Key(key);
+        w.Float(value);
+    };
+    for (std::size_t i = 0; i < song.eventList.size(); ++i) {
+        const auto& note = song.eventList[i];
+        w.BeginObject();
+        intField("index", static_cast<std::int64_t>(i));
+        intField("NoteID", note.NoteID);
+        floatField("StartTime", note.StartTime);
+        floatField("EndTime", note.EndTime);
+        intField("NoteType", note.NoteType);
+        intField("NumOfProp", note.NumOfProp);
+        intField("StartAndEndRange", note.StartAndEndRange);
+        intField("NoteTypeIndex", note.NoteTypeIndex);
+        w.Key("IsHandEdited");
+        w.Bool(note.IsHandEdited);
+        if (spawns != nullptr && i < spawns->size()) SpawnFields(w, (*spawns)[i]);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    return w.Take();
+}
+
+}  // namespace
+
+bool ReadInputFile(const std::string& file, std::string& text) {
+    std::string error;
+    auto data = Platform::AtomicFile::Read(file, &error, static_cast<std::size_t>(256) << 20);
+    if (!data) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return false;
+    }
+    text = std::move(*data);
+    return true;
+}
+
+int RunChartCheck(const std::string& file) {
+    Corvala::TypeOfData::SongDataModel song;
+    if (int rc = ReadChart(file, song); rc != 0) return rc;
+    int handEdited = 0;
+    for (const auto& n : song.eventList) handEdited += n.IsHandEdited ? 1 : 0;
+    std::printf("ok: %zu notes, first %s s, last %s s, hand-edited %d\n", song.eventList.size(),
+                ShortFloat(song.eventList.front().StartTime).c_str(),
+                ShortFloat(song.eventList.back().StartTime).c_str(), handEdited);
+    return 0;
+}
+
+// The chart as a level prepares it, with where the level put each note, from a headless
+// autoplay run of the whole chart.
+static int RunChartLayoutPlayed(const ChartLayoutOptions& options) {
+    if (options.roadSpeed) {
+        std::fprintf(stderr,
+                     "error: --road-speed does not go with --play: the level keeps its own road speed\n");
+        return 2;
+    }
+    HeadlessPlay::Options play;
+    if (!ReadInputFile(options.file, play.chartText)) return 1;
+    Corvala::TypeOfData::SongDataModel song;
+    std::string error;
+    if (!Corvala::ChartParser::Parse(play.chartText, song, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 2;
+    }
+    const std::uint64_t seed = options.seed.value_or(Platform::Random::CurrentSeed());
+    std::vector<Corvala::NoteSpawnRecord> spawns;
+    play.autoplay = true;
+    play.seed = seed;
+    play.totalStars = options.stars;
+    play.spawnLog = &spawns;
+    play.preparedChart = &song;
+    HeadlessPlay::Report report;
+    const bool ran = HeadlessPlay::Run(play, report, error);
+    Platform::SceneLoader::Shutdown();
+    if (!ran) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 2;
+    }
+    const std::string json =
+        LayoutJson(seed, Corvala::TovikConfig::RoadSpeed * song.DurationNote, song, &spawns);
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
+
+int RunChartLayout(const ChartLayoutOptions& options) {
+    if (options.play) return RunChartLayoutPlayed(options);
+    if (options.roadSpeed && !(std::isfinite(*options.roadSpeed) && *options.roadSpeed >= 0)) {
+        std::fprintf(stderr, "error: --road-speed must be a finite number of at least 0\n");
+        return 2;
+    }
+    Corvala::TypeOfData::SongDataModel song;
+    if (int rc = ReadChart(options.file, song); rc != 0) return rc;
+
+    // As the level does it: the minimum distance for the player's stars, the road speed of
+    // the chart, then the preparation passes on the chart's own note list.
+    Corvala::MainGameConfig limits;
+    limits.SetTemplateData(kLevelLimitDistanceTemplate);
+    limits.ParseTotalStarToTemplateMode(options.stars);
+    const float roadSpeed = options.roadSpeed.value_or(Corvala::TovikConfig::RoadSpeed * song.DurationNote);
+    const std::uint64_t seed = options.seed.value_or(Platform::Random::CurrentSeed());
+    Platform::Random::Seed(seed);
+
+    Corvala::BoxSpawnerLayout layout;
+    layout.SetLayoutChart(&song.eventList);
+    layout.SetLayoutRoadSpeed(roadSpeed);
+    Corvala::GenerateAndSortNoteType::RandomNoteTypeAndProp(song.eventList);
+    layout.CheckListDataEventViolate();
+
+    const std::string json = LayoutJson(seed, roadSpeed, song);
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
+
+void AddChartCommands(CLI::App& app, CommandContext& context, int& exitCode) {
+    auto* chart = app.add_subcommand("chart", "Chart file tools");
+    chart->require_subcommand(1);
+    auto* check = chart->add_subcommand("check", "Read a chart as the level does and report it");
+    auto file = std::make_shared<std::string>();
+    check->add_option("FILE", *file, "Chart file (JSON)")->required();
+    check->callback([&context, &exitCode, file]() {
+        ApplyCommonOptions(context);
+        exitCode = RunChartCheck(*file);
+    });
+
+    auto* layout =
+        chart->add_subcommand("layout", "Prepare a chart as the level does and print each note's layout");
+    auto layoutOptions = std::make_shared<ChartLayoutOptions>();
+    layout->add_option("FILE", layoutOptions->file, "Chart file (JSON)")->required();
+    layout->add_option("--seed", layoutOptions->seed, "Seed of the random generator")
+        ->check(CLI::NonNegativeNumber);
+    layout->add_option("--stars", layoutOptions->stars, "The player's total stars (default 0)");
+    layout->add_option("--road-speed", layoutOptions->roadSpeed, "Road speed (default 210 x DurationNote)");
+    layout->add_flag("--play", layoutOptions->play,
+                     "Play the chart headless with autoplay and tell where each note was spawned");
+    layout->callback([&context, &exitCode, layoutOptions]() {
+        ApplyCommonOptions(context);
+        exitCode = RunChartLayout(*layoutOptions);
+    });
+}
+
+}  // namespace Quillfen::App

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace Quillfen::App {
+
+struct CommandContext;
+
+// `quillfen chart ...`: tools for chart files.
+void AddChartCommands(CLI::App& app, CommandContext& context, int& exitCode);
+
+// `chart check FILE`: 0 for a good chart, 1 when the file cannot be read, 2 for a bad chart.
+int RunChartCheck(const std::string& file);
+
+// `chart layout FILE`: prepares the chart as a level does and prints every note's layout fields
+// as one JSON object. 0 when done, 1 when the file cannot be read, 2 for a bad chart or option.
+struct ChartLayoutOptions {
+    std::string file;
+    std::optional<std::uint64_t> seed;  // the process's default seed when not given
+    std::int32_t stars = 0;             // the player's total stars, for the minimum distance
+    std::optional<float> roadSpeed;     // 210 x DurationNote when not given
+    bool play = false;                  // prepare and spawn in a headless autoplay level instead
+};
+int RunChartLayout(const ChartLayoutOptions& options);
+
+// Reads a whole file for a command; prints the reason on stderr when it cannot.
+bool ReadInputFile(const std::string& file, std::string& text);
+
+}  // namespace Quillfen::App

@@ -1,0 +1,162 @@
+#include "app/GameWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/InputFeeder.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Screen.h"
+#include "platform/render/LookDrawers.h"
+
+namespace Quillfen::App {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+}  // namespace
+
+GameWindow::GameWindow() = default;
+GameWindow::~GameWindow() {
+    m_uiRenderer.reset();
+    m_textures.reset();
+    m_renderer.reset();
+    m_window.Close();
+}
+
+bool GameWindow::MainCameraProjection(Platform::Vector2 viewport, Platform::CameraProjection& out) {
+    const Platform::Camera* camera = Platform::Camera::Main();
+    if (camera == nullptr) return false;
+    const Platform::Node& node = camera->GetNode();
+    out = Platform::CameraProjection({node.GetPosition(), node.GetLocalEulerAngles(),
+                                           camera->fieldOfView, camera->nearClipPlane, camera->farClipPlane},
+                                          viewport);
+    return true;
+}
+
+void GameWindow::Feed(const Platform::PointerEvent& e) {
+    using Phase = Platform::PointerEvent::Phase;
+    using Feeder = Platform::InputFeeder;
+    if (e.source == Platform::PointerEvent::Source::Mouse) {
+        if (e.phase == Phase::Began) Feeder::MouseDown(0, e.position);
+        if (e.phase == Phase::Moved) Feeder::MouseMoved(e.position);
+        if (e.phase == Phase::Ended) Feeder::MouseUp(0, e.position);
+        return;
+    }
+    const int finger = static_cast<int>(e.id);
+    if (e.phase == Phase::Began) Feeder::TouchBegan(finger, e.position);
+    if (e.phase == Phase::Moved) Feeder::TouchMoved(finger, e.position);
+    if (e.phase == Phase::Ended) Feeder::TouchEnded(finger, e.position);
+}
+
+Platform::Window::OpenResult GameWindow::Open(const Options& options) {
+    m_options = options;
+    m_uiRenderer.reset();
+    m_textures.reset();
+    m_renderer.reset();
+    auto result = m_window.Open(options.window);
+    if (result.status != Platform::Window::OpenStatus::Opened) return result;
+    m_renderer = std::make_unique<Platform::Renderer>(m_window.RendererHandle());
+    m_textures = std::make_unique<Platform::TextureCache>(m_window.RendererHandle());
+    m_uiRenderer = std::make_unique<Platform::UiRenderer>(*m_textures);
+    if (!m_looksRegistered)
+        Platform::LookDrawers::Register(m_sceneRenderer, [this] { return m_textures.get(); });
+    m_looksRegistered = true;
+    return result;
+}
+
+GameWindow::RunResult GameWindow::Run(const Callbacks& callbacks) {
+    RunResult result;
+    if (!m_renderer) {
+        result.error = "the window is not open";
+        return result;
+    }
+    m_stopRequested = false;
+    m_elapsed = 0;
+    const float fallback = 1.0f / 60.0f;
+    Clock::time_point last = Clock::now();
+    bool first = true;
+    while (!m_stopRequested && (m_options.maxFrames <= 0 || result.frames < m_options.maxFrames)) {
+        const Clock::time_point now = Clock::now();
+        float dt = m_options.fixedFrameTime;
+        if (dt <= 0) {
+            dt = first ? fallback : std::chrono::duration<float>(now - last).count();
+            dt = std::clamp(dt, 0.0f, m_options.maxFrameTime);
+        }
+        last = now;
+        first = false;
+        RunFrame(callbacks, dt, result);
+        ++result.frames;
+        if (m_options.fixedFrameTime <= 0 && m_options.maxFrameRate > 0) {
+            const auto earliest = now + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(1.0 / m_options.maxFrameRate));
+            if (Clock::now() < earliest) std::this_thread::sleep_until(earliest);
+        }
+    }
+    return result;
+}
+
+void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& result) {
+    const Clock::time_point start = Clock::now();
+    Platform::Window::Handlers handlers;
+    auto pointer = [&](const Platform::PointerEvent& e) {
+        if (m_options.feedInput) Feed(e);
+        if (callbacks.pointer) callbacks.pointer(e);
+    };
+    handlers.pointer = pointer;
+    handlers.key = [&](Platform::KeyAction action, bool down) {
+        m_keyboard.OnKey(action, down);
+        if (callbacks.key) callbacks.key(action, down);
+    };
+    handlers.focusLost = [&] { m_keyboard.ReleaseAll(); };
+    handlers.quit = [&] { m_stopRequested = true; };
+    m_window.PollEvents(handlers);
+    if (callbacks.frameTime) dt = callbacks.frameTime(dt);
+    const Platform::Vector2 screen = m_window.PixelSize();
+    Platform::Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    m_keyboard.Update(dt, screen, pointer);
+
+    if (callbacks.beforeStep) callbacks.beforeStep(dt);
+    Platform::Runtime::Step(dt);
+    m_elapsed += dt;
+    if (callbacks.afterStep) callbacks.afterStep(dt);
+    const Clock::time_point stepped = Clock::now();
+
+    m_renderer->Clear(clearColor);
+    Platform::CameraProjection camera;
+    if (callbacks.camera) {
+        m_sceneRenderer.Draw(*m_renderer, callbacks.camera(screen));
+    } else if (MainCameraProjection(screen, camera)) {
+        m_sceneRenderer.Draw(*m_renderer, camera);
+    }
+    m_uiRenderer->Draw(*m_renderer);
+    if (callbacks.drawOverlay) callbacks.drawOverlay(*m_renderer);
+    m_renderer->Flush();
+    const Clock::time_point drawn = Clock::now();
+
+    if (!m_options.screenshotPath.empty() && !result.screenshotTaken && m_elapsed >= m_options.screenshotAt) {
+        std::string error;
+        result.screenshotTaken = m_renderer->SavePng(m_options.screenshotPath, error);
+        if (!result.screenshotTaken) result.error = error;
+        m_options.screenshotPath.clear();  // one picture (or one failure) per request
+        if (m_options.stopAfterScreenshot) m_stopRequested = true;
+    }
+    const Clock::time_point beforePresent = Clock::now();
+    m_renderer->Present();
+    const Clock::time_point presented = Clock::now();
+
+    if (!m_options.frameStats || m_elapsed <= m_options.statsWarmup) return;
+    // The total is the frame's own work; the wait for the display is counted apart.
+    m_stats.Record(Platform::FrameStats::kUpdate, Milliseconds(start, stepped));
+    m_stats.Record(Platform::FrameStats::kDraw, Milliseconds(stepped, drawn));
+    m_stats.Record(Platform::FrameStats::kPresent, Milliseconds(beforePresent, presented));
+    m_stats.Record(Platform::FrameStats::kTotal, Milliseconds(start, drawn));
+}
+
+}  // namespace Quillfen::App

@@ -1,0 +1,194 @@
+#include "app/LevelHud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "level/MainGameController.h"
+#include "level/MainGameState.h"
+#include "scenes/LevelPalette.h"
+#include "scoring/FerverTimeInUi.h"
+#include "scoring/MainItemEffect.h"
+#include "scoring/TimeAndStarUi.h"
+#include "themes/VfxLightRoadManager.h"
+
+namespace Quillfen::App {
+
+using Corvala::LevelPalette;
+using Corvala::MainGameState;
+using Platform::Color;
+using Platform::PixelRect;
+using Platform::TextStyle;
+using Platform::Vector2;
+
+namespace {
+
+constexpr Color kText{1, 1, 1, 1};
+constexpr Color kDim{0.75f, 0.72f, 0.9f, 1};
+constexpr Color kPanel{0.05f, 0.04f, 0.10f, 0.78f};
+constexpr Color kBarBack{1, 1, 1, 0.18f};
+constexpr Color kStarOn{1.0f, 0.84f, 0.2f, 1};
+constexpr Color kStarOff{1, 1, 1, 0.25f};
+constexpr Color kHeart{1.0f, 0.3f, 0.4f, 1};
+constexpr Color kFever{1.0f, 0.45f, 0.85f, 1};
+constexpr Color kFeverFill{0.45f, 0.9f, 1.0f, 1};
+constexpr int kKeySlots = 3;
+
+bool Fever() {
+    return Corvala::VfxLightRoadManager::ComboState == Corvala::VfxLightRoadManager::FerVerTimeStatus::Enable;
+}
+
+}  // namespace
+
+float LevelHud::Scale(Vector2 output) {
+    if (output.x <= 0 || output.y <= 0) return 1;
+    // A screen wider than the canvas's shape fits its height, a narrower one its width.
+    const bool wider = output.x / output.y > ReferenceWidth / ReferenceHeight;
+    return wider ? output.y / ReferenceHeight : output.x / ReferenceWidth;
+}
+
+PixelRect LevelHud::Place(float x, float y, float w, float h) const {
+    return {m_origin.x + x * m_scale, m_origin.y + y * m_scale, w * m_scale, h * m_scale};
+}
+
+void LevelHud::Text(Platform::Renderer& r, const std::string& text, float x, float y, float w, float h,
+                    float size, Color color, TextStyle::Horizontal align, bool bold) {
+    TextStyle style;
+    style.pixelSize = std::max(8.0f, size * m_scale);
+    style.bold = bold;
+    style.horizontal = align;
+    style.vertical = TextStyle::Vertical::Middle;
+    // A shadow keeps light text readable over light boxes.
+    PixelRect shadow = Place(x + 3, y + 3, w, h);
+    r.DrawText(text, style, shadow, {0, 0, 0, 0.55f * color.a});
+    r.DrawText(text, style, Place(x, y, w, h), color);
+}
+
+void LevelHud::Star(Platform::Renderer& r, float cx, float cy, float radius, Color color) {
+    std::vector<Vector2> points;
+    const Vector2 c{m_origin.x + cx * m_scale, m_origin.y + cy * m_scale};
+    const float outer = radius * m_scale, inner = outer * 0.45f;
+    for (int i = 0; i < 10; ++i) {
+        const float a = -1.5707963f + static_cast<float>(i) * 0.6283185f;
+        const float d = i % 2 == 0 ? outer : inner;
+        points.push_back({c.x + std::cos(a) * d, c.y + std::sin(a) * d});
+    }
+    // The star is concave: a fan of triangles from its centre.
+    for (int i = 0; i < 10; ++i)
+        r.DrawPolygon(
+            {c, points[static_cast<std::size_t>(i)], points[static_cast<std::size_t>((i + 1) % 10)]}, color);
+}
+
+void LevelHud::DrawProgress(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts) {
+    const float percent =
+        parts.timeAndStarUi != nullptr ? std::clamp(parts.timeAndStarUi->PercentProcess(), 0.0f, 1.0f) : 0;
+    const float x = 140, y = 70, w = 800, h = 22;
+    r.DrawRect(Place(x, y, w, h), kBarBack);
+    r.DrawRect(Place(x, y, w * percent, h), LevelPalette::Boxes[1]);
+    const std::int32_t stars = Corvala::MainGameController::Star;
+    for (int i = 0; i < 3; ++i) {
+        const float at = x + w * static_cast<float>(i + 1) / 3.0f;
+        Star(r, std::min(at, x + w - 10), y + h / 2, 34, i < stars ? kStarOn : kStarOff);
+    }
+}
+
+void LevelHud::DrawFever(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts) {
+    if (parts.ferverTimeInUi == nullptr) return;
+    const float fill = std::clamp(parts.ferverTimeInUi->Fill(), 0.0f, 1.0f);
+    const float x = 40, y = 560, w = 34, h = 700;
+    const bool fever = Fever();
+    r.DrawRect(Place(x - 6, y - 6, w + 12, h + 12), {0, 0, 0, 0.35f});
+    r.DrawRect(Place(x, y, w, h), kBarBack);
+    r.DrawRect(Place(x, y + h * (1 - fill), w, h * fill), fever ? kFever : kFeverFill);
+    if (fever) Text(r, "FEVER x2", 0, y - 80, 400, 60, 54, kFever, TextStyle::Horizontal::Left);
+}
+
+void LevelHud::DrawItems(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts) {
+    const Corvala::MainItemEffect* items = parts.mainItemEffect;
+    if (items == nullptr) return;
+    // Hearts top left, coins top right, key slots under the coins.
+    const int hearts = std::max(items->HeartCount(), items->CountOfHeart());
+    for (int i = 0; i < hearts; ++i) {
+        const bool full = i < items->CountOfHeart();
+        const float x = 40 + static_cast<float>(i) * 70;
+        r.DrawPolygon({{m_origin.x + (x + 28) * m_scale, m_origin.y + 200 * m_scale},
+                       {m_origin.x + x * m_scale, m_origin.y + 160 * m_scale},
+                       {m_origin.x + (x + 12) * m_scale, m_origin.y + 140 * m_scale},
+                       {m_origin.x + (x + 28) * m_scale, m_origin.y + 152 * m_scale},
+                       {m_origin.x + (x + 44) * m_scale, m_origin.y + 140 * m_scale},
+                       {m_origin.x + (x + 56) * m_scale, m_origin.y + 160 * m_scale}},
+                      full ? kHeart : kStarOff);
+    }
+    r.DrawRect(Place(880, 140, 44, 44), LevelPalette::Coin);
+    Text(r, std::to_string(items->ShownCoins()), 700, 130, 165, 64, 56, kText, TextStyle::Horizontal::Right);
+    for (int i = 0; i < kKeySlots; ++i) {
+        const Color c = i < items->CountKey() ? LevelPalette::Key : kStarOff;
+        r.DrawRect(Place(820 + static_cast<float>(i) * 70, 220, 50, 26), c);
+    }
+    if (items->IsGlassShown())
+        Text(r, "glass broken! x" + std::to_string(items->ShownGlass()), 140, 1500, 800, 80, 60,
+             LevelPalette::Glass, TextStyle::Horizontal::Center);
+    if (items->IsFireworkShown())
+        for (int i = 0; i < 5; ++i)
+            Star(r, 200 + static_cast<float>(i) * 170, 700 + static_cast<float>((i * 37) % 3) * 80, 40,
+                 LevelPalette::Boxes[static_cast<std::size_t>(i % 3)]);
+    if (items->IsHandTutorialShown())
+        Text(r, "hold and slide to steer", 140, 1400, 800, 80, 60, kText, TextStyle::Horizontal::Center);
+}
+
+void LevelHud::Draw(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts, float frameMs,
+                    bool debug) {
+    const Vector2 out = r.OutputSize();
+    m_scale = Scale(out);
+    m_origin = {(out.x - ReferenceWidth * m_scale) / 2, (out.y - ReferenceHeight * m_scale) / 2};
+    DrawProgress(r, parts);
+    DrawFever(r, parts);
+    DrawItems(r, parts);
+
+    const std::int32_t score = parts.mainItemEffect != nullptr ? parts.mainItemEffect->ShownScore()
+                                                               : Corvala::MainGameController::Score;
+    if (score != m_lastScore) m_punch = 1;
+    m_lastScore = score;
+    m_punch = std::max(0.0f, m_punch - 0.08f);
+    Text(r, std::to_string(score), 240, 110, 600, 140, 110 * (1 + 0.18f * m_punch), kText,
+         TextStyle::Horizontal::Center);
+    const std::int32_t combo = parts.mainItemEffect != nullptr ? parts.mainItemEffect->ShownComboCount() : 0;
+    if (combo > 1)
+        Text(r, "combo " + std::to_string(combo), 240, 240, 600, 70, 56, kDim, TextStyle::Horizontal::Center);
+
+    const auto state = MainGameState::MainGamePlayState;
+    if (state == MainGameState::GameState::ReadyStart || state == MainGameState::GameState::None)
+        Text(r, "tap to start", 140, 1180, 800, 100, 80, kText, TextStyle::Horizontal::Center);
+    if (state == MainGameState::GameState::GameOver) {
+        r.DrawRect(Place(0, 860, ReferenceWidth, 200), {0.35f, 0.02f, 0.08f, 0.7f});
+        Text(r, "HALTED", 0, 870, ReferenceWidth, 110, 100, kText, TextStyle::Horizontal::Center);
+        Text(r,
+             parts.mainItemEffect != nullptr && parts.mainItemEffect->IsGlassShown() ? "you shot a glass box"
+                                                                                     : "no hearts left",
+             0, 975, ReferenceWidth, 70, 52, kDim, TextStyle::Horizontal::Center, false);
+    }
+    if (debug) {
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.1f ms", static_cast<double>(frameMs));
+        Text(r, ms, 40, 1840, 400, 50, 40, frameMs > 17 ? kHeart : kDim, TextStyle::Horizontal::Left, false);
+    }
+}
+
+void LevelHud::DrawCounters(Platform::Renderer& r, const Counters& c) {
+    const Vector2 out = r.OutputSize();
+    m_scale = Scale(out);
+    m_origin = {(out.x - ReferenceWidth * m_scale) / 2, (out.y - ReferenceHeight * m_scale) / 2};
+    r.DrawRect({0, 0, out.x, out.y}, {0, 0, 0, 0.35f});
+    r.DrawRect(Place(120, 520, 840, 880), kPanel);
+    Text(r, c.title, 120, 560, 840, 110, 90, kText, TextStyle::Horizontal::Center);
+    Text(r, c.songName, 120, 670, 840, 70, 50, kDim, TextStyle::Horizontal::Center, false);
+    for (int i = 0; i < 3; ++i)
+        Star(r, 360 + static_cast<float>(i) * 180, 840, 70, i < c.stars ? kStarOn : kStarOff);
+    Text(r, "score " + std::to_string(c.score), 120, 960, 840, 100, 80, kText, TextStyle::Horizontal::Center);
+    Text(r, "coins " + std::to_string(c.coins), 120, 1070, 840, 90, 64, LevelPalette::Coin,
+         TextStyle::Horizontal::Center);
+    Text(r, c.nextSong ? "Enter: next song" : "close the window to quit", 120, 1250, 840, 80, 50, kDim,
+         TextStyle::Horizontal::Center, false);
+}
+
+}  // namespace Quillfen::App

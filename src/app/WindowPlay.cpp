@@ -1,0 +1,352 @@
+#include "app/WindowPlay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/CatalogueSongLoader.h"
+#include "app/GameWindow.h"
+#include "app/LevelHud.h"
+#include "app/SongClockFollower.h"
+#include "audio/SoundManager.h"
+#include "chart/ChartParser.h"
+#include "chart/TovikConfig.h"
+#include "core/Enums.h"
+#include "core/EventDispatcher.h"
+#include "data/GameManager.h"
+#include "data/QFGameConfig.h"
+#include "level/BoxSpawnerController.h"
+#include "level/MainGameController.h"
+#include "level/MainGameState.h"
+#include "platform/engine/InputFeeder.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/Screen.h"
+#include "scenes/LevelLook.h"
+#include "scenes/LevelPalette.h"
+#include "scenes/LevelSceneBuilder.h"
+#include "scoring/MainItemEffect.h"
+#include "scoring/UIGameplay.h"
+#include "themes/VfxLightRoadManager.h"
+
+namespace Quillfen::App {
+
+using Corvala::LevelSceneBuilder;
+using Corvala::MainGameState;
+using Platform::SceneLoader;
+
+namespace {
+
+constexpr int kLevel = static_cast<int>(SceneID::MainGame);
+constexpr int kResult = static_cast<int>(SceneID::GameResult);
+
+// The level scene as the game builds it, with its looks.
+void BuildLevelWithLooks(Platform::Scene& scene) {
+    LevelSceneBuilder::Build(scene);
+    const LevelSceneBuilder::Parts parts = LevelSceneBuilder::Find(scene);
+    auto* look = scene.CreateNode("LevelLook")->AddComponent<Corvala::LevelLook>();
+    look->SetParts({parts.road, parts.player, scene.FindNode("GunBarrel"), parts.gun});
+}
+
+// A catalogue song's chart and music, with the music on the device.
+bool LoadSongForWindow(std::int32_t id, std::string& name, std::string& error) {
+    const SongDataModel* song = LoadCatalogueSong(id, error);
+    if (song == nullptr) return false;
+    name = song->Name;
+    GameManager::Instance().CurrentSong = *song;
+    return true;
+}
+
+bool LoadChart(const WindowPlay::Options& options, std::string& error) {
+    Corvala::TypeOfData::SongDataModel song;
+    if (!Corvala::ChartParser::Parse(options.chartText, song, error)) return false;
+    SoundManager& sound = SoundManager::Instance();
+    sound.SongDataString = options.chartText;
+    if (options.musicFile.empty()) {
+        const auto& last = song.eventList.back();
+        sound.SoundLength = std::max(last.StartTime, last.EndTime) + 2.0f;
+        return true;
+    }
+    std::string reason;
+    if (sound.LoadMusicFile(options.musicFile, &reason)) return true;
+    error = "cannot play the music " + options.musicFile + ": " + reason;
+    return false;
+}
+
+const char* EndTitle(const std::string& state, const std::string& reason) {
+    if (state == "GameEnded") return "Song cleared";
+    if (state == "Left") return "Level left";
+    if (reason == "wrong_shot") return "Halted: glass hit";
+    if (reason == "empty_life") return "Halted: no hearts";
+    return "Level over";
+}
+
+// How far the road is from the music, in ms: road time against the song clock plus the lead-in
+// before the music started (and the music latency the song was started with).
+double SongOffsetMs(const Corvala::BoxSpawnerController& spawner) {
+    const float latency = GameManager::Instance().RemoteConfigData().MusicTimeLatency;
+    const double song = SoundManager::Instance().SongPlayer().CurrentSongPosition() / 1000.0 - latency;
+    return (spawner.m_timeCurrentRoad - (song + spawner.m_delayStartGame)) * 1000.0;
+}
+
+// One level in the open window, until it ends (and the counters are dismissed) or the window closes.
+struct Level {
+    const WindowPlay::Options& options;
+    GameWindow& window;
+    WindowPlay::Result& result;
+    std::string songName;
+    LevelSceneBuilder::Parts parts;
+    Corvala::LevelLook* look = nullptr;
+    LevelHud hud;
+    SongClockFollower follower;
+    long frame = 0;
+    float frameMs = 0;
+    bool ended = false;
+    bool nextSong = false;
+    double elapsed = 0;
+    bool momentSeen = false;
+    bool leftByBack = false;  // the back button left the level
+
+    void BeforeStep(float) {
+        if (options.beforeFrame) options.beforeFrame(frame);
+        // An unattended run (autoplay, a capture) starts the level with one tap of its own.
+        const bool selfStart = options.autoplay || !options.screenshotPath.empty();
+        const Platform::Vector2 centre{static_cast<float>(Platform::Screen::Width()) / 2,
+                                       static_cast<float>(Platform::Screen::Height()) / 2};
+        if (selfStart && frame == 2) Platform::InputFeeder::TouchBegan(90, centre);
+        if (selfStart && frame == 3) Platform::InputFeeder::TouchEnded(90, centre);
+        ++frame;
+    }
+
+    bool MusicPlaying() const {
+        return parts.spawnerController != nullptr && parts.spawnerController->m_isSongPlayed &&
+               MainGameState::MainGamePlayState == MainGameState::GameState::Playing;
+    }
+
+    float FrameTime(float dt) {
+        // A fixed step is a capture at its own pace: nothing to follow.
+        if (options.fixedFrameTime > 0 || !MusicPlaying()) {
+            follower.Reset();
+            return dt;
+        }
+        // Measured as the frame starts: the road the last frame showed against the music now.
+        const double offsetMs = SongOffsetMs(*parts.spawnerController);
+        if (options.frameStats) window.Stats().Record(WindowPlay::kSongOffset, std::fabs(offsetMs));
+        return follower.Step(dt, offsetMs / 1000.0, Corvala::BoxSpawnerController::GamePlaySpeed);
+    }
+
+    bool MomentCame() const {
+        switch (options.screenshotMoment) {
+            case WindowPlay::Options::Moment::Halt:
+                return MainGameState::MainGamePlayState == MainGameState::GameState::GameOver &&
+                       parts.mainItemEffect != nullptr && parts.mainItemEffect->IsGlassShown();
+            case WindowPlay::Options::Moment::Fever:
+                return Corvala::VfxLightRoadManager::ComboState ==
+                       Corvala::VfxLightRoadManager::FerVerTimeStatus::Enable;
+            case WindowPlay::Options::Moment::Time:
+                break;
+        }
+        return false;
+    }
+
+    void AfterStep(float dt) {
+        frameMs = dt * 1000;
+        elapsed += dt;
+        if (!momentSeen && !options.screenshotPath.empty() && MomentCame()) {
+            momentSeen = true;
+            window.RequestScreenshot(options.screenshotPath, elapsed + WindowPlay::ScreenshotDelay);
+        }
+        if (parts.gameController == nullptr && SceneLoader::ActiveBuildIndex() == kLevel) {
+            parts = LevelSceneBuilder::Find(*SceneLoader::ActiveScene());
+            if (Platform::Node* node = SceneLoader::ActiveScene()->FindNode("LevelLook"))
+                look = node->GetComponent<Corvala::LevelLook>();
+        }
+        if (options.frameStats && look != nullptr && SceneLoader::ActiveBuildIndex() == kLevel)
+            window.Stats().Record(WindowPlay::kRoadObjects, look->RoadObjects());
+        if (ended) return;
+        // A halted level stays on screen until the level leaves it for the result screen; a death
+        // leaves with its reason.
+        if (SceneLoader::ActiveBuildIndex() == kLevel) return;
+        if (!Corvala::UIGameplay::LastEndReason.empty())
+            End("GameOver");
+        else
+            End(leftByBack ? "Left" : "GameEnded");
+    }
+
+    void End(const char* state) {
+        ended = true;
+        result.endState = state;
+        result.endReason = Corvala::UIGameplay::LastEndReason;
+        result.Score = Corvala::MainGameController::Score;
+        result.Star = Corvala::MainGameController::Star;
+        result.CoinCollected = Corvala::MainGameController::CoinCollected;
+        result.NoteConsumed = Corvala::MainGameController::NoteConsumed;
+        result.SongNoteCount = Corvala::MainGameController::SongNoteCount;
+        if (options.stopAtEnd) window.Stop();
+    }
+
+    void Key(Platform::KeyAction action, bool down) {
+        if (!down) return;
+        if (action == Platform::KeyAction::Back && !ended) {
+            GameManager& game = GameManager::Instance();
+            // Only a back action that is there can leave the level.
+            leftByBack = leftByBack || game.ButtonBackActionCount() > 0;
+            game.ExcuteButtonBackAction();
+        }
+        if (action == Platform::KeyAction::Tap && ended && options.nextSongOnEnter) {
+            nextSong = true;
+            window.Stop();
+        }
+    }
+
+    void Draw(Platform::Renderer& renderer) {
+        if (!ended) {
+            hud.Draw(renderer, parts, frameMs, QFGameConfig::Instance().IsDebugMode);
+            return;
+        }
+        LevelHud::Counters counters{EndTitle(result.endState, result.endReason),
+                                    songName,
+                                    result.Score,
+                                    result.Star,
+                                    result.CoinCollected,
+                                    options.nextSongOnEnter};
+        hud.DrawCounters(renderer, counters);
+    }
+
+    // False when the window was closed or the screenshot was taken: nothing more to play.
+    bool Play() {
+        if (options.seed) Platform::Random::Seed(*options.seed);
+        QFGameConfig& config = QFGameConfig::Instance();
+        if (options.autoplay) {
+            config.IsDebugMode = true;
+            config.DebugConfig.IsAutoPlay = true;
+        }
+        Corvala::UIGameplay::LastEndReason.clear();
+        SceneLoader::LoadScene(kLevel);
+        GameWindow::Callbacks callbacks;
+        callbacks.frameTime = [this](float dt) { return FrameTime(dt); };
+        callbacks.beforeStep = [this](float dt) { BeforeStep(dt); };
+        callbacks.afterStep = [this](float dt) {
+            // No hand tutorial when nobody is there to lift the finger.
+            if (options.autoplay) Corvala::TovikConfig::IsTutorialForTheFirstTime = false;
+            AfterStep(dt);
+        };
+        callbacks.key = [this](Platform::KeyAction action, bool down) { Key(action, down); };
+        callbacks.drawOverlay = [this](Platform::Renderer& r) { Draw(r); };
+        const GameWindow::RunResult run = window.Run(callbacks);
+        result.screenshotTaken = result.screenshotTaken || run.screenshotTaken;
+        if (!run.error.empty()) result.message = run.error;
+        if (!ended)
+            End(MainGameState::MainGamePlayState == MainGameState::GameState::GameOver ? "GameOver"
+                                                                                       : "Playing");
+        return nextSong;
+    }
+};
+
+}  // namespace
+
+std::vector<std::int32_t> WindowPlay::PackagedSongs() {
+    GameManager& game = GameManager::Instance();
+    game.LoadListSongServers();
+    std::vector<std::int32_t> ids;
+    for (const SongDataModel& song : game.ListSong.GetAllSong())
+        if (song.IsLocal) ids.push_back(song.ID);
+    return ids;
+}
+
+WindowPlay::Result WindowPlay::Run(const Options& options) {
+    Result result;
+    GameWindow window;
+    GameWindow::Options wo;
+    wo.window.offscreen = options.offscreen;
+    // A picture of a moment is asked for when the moment comes.
+    if (options.screenshotMoment == Options::Moment::Time) wo.screenshotPath = options.screenshotPath;
+    wo.screenshotAt = options.screenshotAt;
+    wo.stopAfterScreenshot = !options.screenshotPath.empty();
+    wo.frameStats = options.frameStats;
+    wo.fixedFrameTime = options.fixedFrameTime;
+    wo.maxFrames = options.maxFrames;
+    const auto opened = window.Open(wo);
+    if (opened.status != Platform::Window::OpenStatus::Opened) {
+        result.status =
+            opened.status == Platform::Window::OpenStatus::NoDisplay ? Status::NoDisplay : Status::Failed;
+        result.message = opened.message;
+        return result;
+    }
+    window.clearColor = Corvala::LevelPalette::Sky;
+    window.GetSceneRenderer().SetFog({true, Corvala::LevelPalette::Sky, 45, 120});
+    window.Stats().Define(kSongOffset, {50, 99});
+    window.Stats().Define(kRoadObjects, {50});
+    SceneLoader::RegisterBuilder(kLevel, "MainGame", BuildLevelWithLooks);
+    // The counters stand in for the result screen.
+    SceneLoader::RegisterBuilder(kResult, "GameResult", [](Platform::Scene&) {});
+
+    const std::vector<std::int32_t> packaged = PackagedSongs();
+    std::optional<std::int32_t> song = options.songId;
+    bool more = true;
+    while (more) {
+        std::string name, error;
+        const bool loaded = song ? LoadSongForWindow(*song, name, error) : LoadChart(options, error);
+        if (!loaded) {
+            result.status = Status::Failed;
+            result.message = error;
+            break;
+        }
+        Level level{options, window, result, name, {}, nullptr, {}, {}, 0, 0, false, false};
+        result = {};
+        result.status = Status::Played;
+        more = level.Play();
+        if (!more || !song || packaged.empty()) break;
+        // The next packaged song after this one, round the list.
+        auto at = std::find(packaged.begin(), packaged.end(), *song);
+        song = at == packaged.end() || at + 1 == packaged.end() ? packaged.front() : *(at + 1);
+    }
+    if (options.frameStats) result.statsLines = window.Stats().Lines();
+    SoundManager::Instance().StopAllSound();
+    SceneLoader::Shutdown();
+    return result;
+}
+
+bool WindowPlay::ParseMoment(const std::string& text, Options& options) {
+    if (text == "halt" || text == "fever") {
+        options.screenshotMoment = text == "halt" ? Options::Moment::Halt : Options::Moment::Fever;
+        return true;
+    }
+    try {
+        std::size_t used = 0;
+        const double seconds = std::stod(text, &used);
+        if (used != text.size() || !(seconds >= 0) || !std::isfinite(seconds)) return false;
+        options.screenshotMoment = Options::Moment::Time;
+        options.screenshotAt = seconds;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int WindowPlay::Command(const Options& options) {
+    const Result result = Run(options);
+    if (result.status == Status::NoDisplay) {
+        std::fprintf(stderr, "error: %s; use --headless\n", result.message.c_str());
+        return 2;
+    }
+    if (result.status == Status::Failed) {
+        std::fprintf(stderr, "error: %s\n", result.message.c_str());
+        return 2;
+    }
+    std::printf("result: %s%s%s\nscore: %d\nstars: %d\ncoins: %d\nnotes hit: %d of %d\n",
+                result.endState.c_str(), result.endReason.empty() ? "" : " ", result.endReason.c_str(),
+                result.Score, result.Star, result.CoinCollected, result.NoteConsumed, result.SongNoteCount);
+    for (const std::string& line : result.statsLines) std::printf("%s\n", line.c_str());
+    if (!options.screenshotPath.empty() && !result.screenshotTaken) {
+        std::fprintf(stderr, "error: no screenshot written%s%s\n", result.message.empty() ? "" : ": ",
+                     result.message.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace Quillfen::App

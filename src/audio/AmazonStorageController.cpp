@@ -1,0 +1,162 @@
+#include "audio/AmazonStorageController.h"
+
+#include <utility>
+
+#include "core/EventDispatcher.h"
+#include "online/TrackingManager.h"
+#include "platform/engine/Log.h"
+#include "platform/net/NetworkReachability.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveFile.h"
+#include "platform/storage/SaveKey.h"
+
+namespace Quillfen {
+namespace {
+
+using Platform::HttpClient;
+
+constexpr const char* DOWNLOAD_FILE_FAILED = "download_file_failed";
+constexpr const char* DOWNLOAD_FILE_BACKUP_URL_START = "download_file_backup_url_start";
+constexpr const char* DOWNLOAD_FILE_BACKUP_URL_SUCCESS = "download_file_backup_url_success";
+constexpr const char* DOWNLOAD_FILE_CANCEL = "download_file_cancel";
+constexpr const char* DOWNLOAD_FILE_NO_NETWORK = "download_file_no_network";
+
+void Run(const IStorageController::Action& action) {
+    if (action) action();
+}
+
+std::string ReplaceSlashes(const std::string& name) {
+    std::string out;
+    out.reserve(name.size() + 8);
+    for (char c : name) {
+        if (c == '/')
+            out += "%2F";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// "cannot write /home/me/.local/share/quillfen/Music/a.ogg: No space" -> "cannot write Music/a.ogg: No space"
+std::string WithoutDataFolder(std::string text) {
+    const std::string folder = Platform::DataFolder::Path().string() + "/";
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+        text.erase(at, folder.size());
+    return text;
+}
+
+}  // namespace
+
+void AmazonStorageController::SetUp(const std::vector<std::string>& urls) {
+    m_urls = urls;
+    m_countURL = static_cast<std::int32_t>(m_urls.size());
+}
+
+std::string AmazonStorageController::BuildAddress(const std::string& base, const std::string& fileName) {
+    const bool objectStorage =
+        !ObjectStorageHostFragment.empty() && base.find(ObjectStorageHostFragment) != std::string::npos;
+    return base + "/" + (objectStorage ? ReplaceSlashes(fileName) + "?alt=media" : fileName);
+}
+
+void AmazonStorageController::DownloadFile(const std::string& fileName, const std::string& fileDestination,
+                                           bool isEncryption, Action downloadSuccess, Action downloadFailed,
+                                           ProgressAction downloadProgress, bool isUseURLBackup,
+                                           std::int32_t indexURL) {
+    if (!Platform::NetworkReachability::IsReachable()) {
+        TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_NO_NETWORK);
+        Run(downloadFailed);
+        return;
+    }
+    if (indexURL < 0 || indexURL >= m_countURL) {
+        Platform::Log::Warning("no storage address to download " + fileName + " from");
+        Run(downloadFailed);
+        return;
+    }
+    const std::string base = m_urls[static_cast<std::size_t>(indexURL)];
+    if (indexURL > 0) TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_BACKUP_URL_START, base);
+    isCancelDownload = false;
+
+    // Shared between the completion and the progress handler of this one request.
+    auto requestId = std::make_shared<HttpClient::RequestId>(0);
+    std::shared_ptr<bool> alive = m_alive;
+
+    auto completion = [=, this](const HttpClient::Response& response) {
+        if (!*alive) return;
+        m_running.erase(*requestId);
+        switch (response.Result) {
+            case HttpClient::State::Success:
+                if (SaveFile(fileDestination, response.Body, isEncryption)) {
+                    Run(downloadSuccess);
+                    if (indexURL > 0)
+                        TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_BACKUP_URL_SUCCESS, base);
+                } else {
+                    Run(downloadFailed);
+                }
+                return;
+            case HttpClient::State::TransferError:
+                if (isUseURLBackup && indexURL < m_countURL - 1) {
+                    DownloadFile(fileName, fileDestination, isEncryption, downloadSuccess, downloadFailed,
+                                 downloadProgress, true, indexURL + 1);
+                    return;
+                }
+                Platform::Log::Warning("download of " + fileName + " failed: " + response.Error);
+                Run(downloadFailed);
+                return;
+            case HttpClient::State::HttpError:
+            case HttpClient::State::TimedOut:
+            case HttpClient::State::Aborted:
+                Platform::Log::Warning("download of " + fileName + " failed: " +
+                                       HttpClient::StateName(response.Result) + " " + response.Error);
+                Run(downloadFailed);
+                return;
+        }
+    };
+
+    HttpClient::Progress progress;
+    if (downloadProgress) {
+        progress = [=, this](std::uint64_t received, std::uint64_t total) {
+            if (!*alive) return;
+            downloadProgress(
+                total > 0 ? static_cast<float>(static_cast<double>(received) / static_cast<double>(total))
+                          : 0.0f);
+            if (!isCancelDownload) return;
+            isCancelDownload = false;
+            HttpClient::Instance().Abort(*requestId);
+            EventDispatcher::Instance().PostEvent(QFEventID::DownloadSongFailed);
+            TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_CANCEL, fileName);
+        };
+    }
+    *requestId = HttpClient::Instance().Get(BuildAddress(base, fileName), DownloadOptions,
+                                            std::move(completion), std::move(progress));
+    m_running.insert(*requestId);
+}
+
+bool AmazonStorageController::SaveFile(const std::string& filePath, const std::string& bytes,
+                                       bool isEncryption) {
+    std::string error;
+    bool stored = false;
+    if (isEncryption) {
+        const Platform::SaveKey* key = Platform::SaveKey::Default();
+        Platform::SaveFile::Failure reason = Platform::SaveFile::Failure::NoKey;
+        stored = key != nullptr && Platform::SaveFile::SaveAt(filePath, bytes, *key, &reason);
+        if (!stored) error = Platform::SaveFile::FailureText(reason);
+    } else {
+        stored = Platform::AtomicFile::Write(filePath, bytes, &error);
+    }
+    if (!stored) {
+        Platform::Log::Warning("could not store " + filePath + ": " + error);
+        // The analytics service gets the reason, not the player's folder names.
+        TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_FAILED, WithoutDataFolder(error));
+    }
+    return stored;
+}
+
+void AmazonStorageController::OnDestroy() {
+    // Pending requests must not call back into a destroyed controller.
+    *m_alive = false;
+    for (auto id : m_running) HttpClient::Instance().Abort(id);
+    m_running.clear();
+}
+
+}  // namespace Quillfen

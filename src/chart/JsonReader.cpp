@@ -1,0 +1,58 @@
+#include "chart/JsonReader.h"
+
+#include "audio/SoundManager.h"
+#include "chart/ChartParser.h"
+#include "data/GameManager.h"
+#include "data/QFGameConfig.h"
+#include "level/EventInGameConfig.h"
+#include "level/MainGameController.h"
+#include "level/MainGameState.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+
+namespace Quillfen::Corvala {
+
+void JsonReader::OnEnable() {
+    m_loadListener = EventDispatcher::Instance().RegisterListener(
+        std::string_view(EventInGameConfig::GameDataLoading), [this](const std::any& sender) { LoadFile(sender); });
+}
+
+void JsonReader::OnDisable() {
+    if (m_loadListener != 0 && EventDispatcher::HasInstance())
+        EventDispatcher::Instance().RemoveListener(std::string_view(EventInGameConfig::GameDataLoading), m_loadListener);
+    m_loadListener = 0;
+}
+
+void JsonReader::LoadFile(const std::any& /*sender*/) {
+    std::string text = SoundManager::Instance().SongDataString;
+    QFGameConfig& config = QFGameConfig::Instance();
+    if (config.IsDebugMode && config.DebugConfig.IsUserDebugSong) {
+        std::string path = std::string(DEBUG_MUSIC_FOLDER) + "/" + GameManager::Instance().CurrentSong.SongNameDownload;
+        if (auto debugText = Platform::Resources::LoadText(path)) text = std::move(*debugText);
+    }
+
+    auto song = std::make_shared<TypeOfData::SongDataModel>();
+    std::string error;
+    if (!ChartParser::Parse(text, *song, error)) {
+        // A chart no level can be played from leaves the level in None with no chart at all.
+        Data.reset();
+        LastLoadError = error;
+        Platform::Log::Error("cannot read the chart: " + error);
+        return;
+    }
+    LastLoadError.clear();
+    Data = std::move(song);
+    IsfileOriginal = CheckIsFileOrigin();
+    MainGameState::SetGameIsReadyStart();
+    MainGameController::SongNoteCount = static_cast<std::int32_t>(Data->eventList.size());
+}
+
+bool JsonReader::CheckIsFileOrigin() const {
+    if (!Data) return true;
+    for (const auto& note : Data->eventList) {
+        if (note.IsHandEdited) return false;
+    }
+    return true;
+}
+
+}  // namespace Quillfen::Corvala

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Quillfen {
+
+struct RemoteConfigDataModel;
+
+// Typed values of the remote-configuration service by key. What a key the service does not
+// hold gives is the service's own answer for an absent key.
+class RemoteValueSource {
+public:
+    virtual ~RemoteValueSource() = default;
+    virtual std::string StringValue(std::string_view key) const = 0;
+    virtual bool BooleanValue(std::string_view key) const = 0;
+    virtual std::int64_t LongValue(std::string_view key) const = 0;
+    virtual double DoubleValue(std::string_view key) const = 0;
+
+    // Overwrites every field of the record, in declaration order, with the value under the
+    // field's name: texts as text, bools as booleans, int32 fields truncated to 32 bits, float32
+    // fields narrowed to single precision. The record is changed in place.
+    void OverwriteRecord(RemoteConfigDataModel& record) const;
+};
+
+}  // namespace Quillfen

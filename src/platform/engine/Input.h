@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/engine/Math.h"
+
+namespace Quillfen::Platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;       // pixels from the lower-left corner of the screen
+    Vector2 deltaPosition;  // movement since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// What the fingers and the mouse do, as seen by this frame. The events pushed through
+// InputFeeder are taken in the input stage of the frame loop, so Update sees them in that frame.
+// A finger that begins and ends within one frame is seen as Began in that frame and Ended in the
+// next, and the same for a mouse button's down and up: no press is lost.
+//
+// The primary mouse button also acts as a touch with finger id kMouseFinger (on by default), so
+// touch-driven controls work with a mouse on the desktop.
+class Input {
+public:
+    static constexpr int kMouseFinger = -1;
+    static constexpr int kMouseButtons = 3;
+
+    static std::size_t GetTouchCount();
+    // In the order the fingers went down; an index out of range gives a default Touch.
+    static Touch GetTouch(std::size_t index);
+
+    static bool GetMouseButton(int button);      // held
+    static bool GetMouseButtonDown(int button);  // pressed in this frame
+    static bool GetMouseButtonUp(int button);    // released in this frame
+    static Vector2 MousePosition();
+
+    static void SetMouseSimulatesTouch(bool on);
+    static bool MouseSimulatesTouch();
+
+    // The input stage (the frame loop runs it; public for tests that run no frames).
+    static void BeginFrame();
+    // Forgets every touch, button and queued event.
+    static void Reset();
+
+    // A queued input event, as InputFeeder records it.
+    struct Event {
+        enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCanceled, MouseMoved, MouseDown, MouseUp };
+        Kind kind;
+        int id;  // finger or button
+        Vector2 position;
+    };
+
+private:
+    friend class InputFeeder;
+
+    static void Enqueue(Event event);
+};
+
+}  // namespace Quillfen::Platform

@@ -1,0 +1,297 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "platform/net/NetworkReachability.h"
+
+namespace Quillfen::Platform {
+
+struct HttpClient::Request {
+    RequestId Id = 0;
+    CURL* Easy = nullptr;
+    Options Opts;
+    Completion OnComplete;
+    Progress OnProgress;
+    std::string Body;
+    bool TooLarge = false;
+    std::uint64_t Total = 0;
+    std::uint64_t Reported = 0;
+    char ErrorBuffer[CURL_ERROR_SIZE] = {};
+    std::optional<Response> Result;  // set when finished, delivered by the next Poll
+};
+
+namespace {
+
+CURLM* Multi(void* handle) {
+    return static_cast<CURLM*>(handle);
+}
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* request = static_cast<HttpClient::Request*>(user);
+    const std::size_t n = size * count;
+    if (request->Body.size() + n > request->Opts.MaxBodyBytes) {
+        // Returning short makes libcurl fail the transfer; nothing partial is kept.
+        request->TooLarge = true;
+        return 0;
+    }
+    request->Body.append(data, n);
+    return n;
+}
+
+void UpdateTotal(HttpClient::Request& request) {
+    curl_off_t length = -1;
+    if (request.Easy != nullptr &&
+        curl_easy_getinfo(request.Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0)
+        request.Total = static_cast<std::uint64_t>(length);
+}
+
+HttpClient::Response Failed(HttpClient::State state, std::string error) {
+    HttpClient::Response response;
+    response.Result = state;
+    response.Error = std::move(error);
+    return response;
+}
+
+long Millis(std::chrono::milliseconds ms) {
+    return static_cast<long>(std::max<std::chrono::milliseconds::rep>(0, ms.count()));
+}
+
+bool Configure(CURL* easy, const std::string& url, HttpClient::Request& request) {
+    const HttpClient::Options& o = request.Opts;
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quillfen/" QF_VERSION) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Millis(o.ConnectTimeout)) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(o.Timeout)) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.MaxBodyBytes)) ==
+                   CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, o.FollowRedirects ? 1L : 0L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, o.MaxRedirects))) ==
+                   CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.ErrorBuffer) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_PRIVATE, &request) == CURLE_OK;
+    return ok;
+}
+
+}  // namespace
+
+HttpClient::HttpClient() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    for (auto& [id, request] : m_requests) {
+        if (request->Easy == nullptr) continue;
+        curl_multi_remove_handle(Multi(m_multi), request->Easy);
+        curl_easy_cleanup(request->Easy);
+    }
+    curl_multi_cleanup(Multi(m_multi));
+}
+
+HttpClient& HttpClient::Instance() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::Request* HttpClient::Find(RequestId id) {
+    auto it = m_requests.find(id);
+    return it == m_requests.end() ? nullptr : it->second.get();
+}
+
+HttpClient::RequestId HttpClient::Get(const std::string& url, const Options& options, Completion completion,
+                                      Progress progress) {
+    auto request = std::make_unique<Request>();
+    request->Id = m_nextId++;
+    request->Opts = options;
+    request->OnComplete = std::move(completion);
+    request->OnProgress = std::move(progress);
+    const RequestId id = request->Id;
+    Request& r = *request;
+    m_requests.emplace(id, std::move(request));
+
+    if (!NetworkReachability::IsReachable()) {
+        r.Result = Failed(State::TransferError, "offline");
+        return id;
+    }
+    CURL* easy = m_multi != nullptr ? curl_easy_init() : nullptr;
+    if (easy == nullptr) {
+        r.Result = Failed(State::TransferError, "cannot start a transfer");
+        return id;
+    }
+    if (!Configure(easy, url, r) || curl_multi_add_handle(Multi(m_multi), easy) != CURLM_OK) {
+        curl_easy_cleanup(easy);
+        r.Result = Failed(State::TransferError, "cannot set up the transfer");
+        return id;
+    }
+    r.Easy = easy;
+    return id;
+}
+
+void HttpClient::Finish(Request& request, int curlCode) {
+    UpdateTotal(request);
+    Response response;
+    const auto code = static_cast<CURLcode>(curlCode);
+    curl_easy_getinfo(request.Easy, CURLINFO_RESPONSE_CODE, &response.Status);
+    curl_off_t pretransfer = 0;
+    curl_easy_getinfo(request.Easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    const std::string detail =
+        request.ErrorBuffer[0] != '\0' ? request.ErrorBuffer : curl_easy_strerror(code);
+
+    if (request.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        response.Result = State::TransferError;
+        response.BodyTooLarge = true;
+        response.Error = "body larger than " + std::to_string(request.Opts.MaxBodyBytes) + " bytes";
+    } else if (code == CURLE_OK) {
+        const bool ok = response.Status >= 200 && response.Status < 300;
+        response.Result = ok ? State::Success : State::HttpError;
+        response.Body = std::move(request.Body);
+        if (!ok) response.Error = "HTTP status " + std::to_string(response.Status);
+    } else if (code == CURLE_OPERATION_TIMEDOUT && pretransfer > 0) {
+        response.Result = State::TimedOut;
+        response.Error = detail;
+    } else {
+        // Includes a connection that did not come up within the connect time-out: as far as
+        // the caller is concerned the server was not reachable.
+        response.Result = State::TransferError;
+        response.Error = detail;
+    }
+    request.Body.clear();
+    curl_multi_remove_handle(Multi(m_multi), request.Easy);
+    curl_easy_cleanup(request.Easy);
+    request.Easy = nullptr;
+    request.Result = std::move(response);
+}
+
+bool HttpClient::Abort(RequestId id) {
+    Request* request = Find(id);
+    if (request == nullptr) return false;
+    if (request->Easy != nullptr) {
+        curl_multi_remove_handle(Multi(m_multi), request->Easy);
+        curl_easy_cleanup(request->Easy);
+        request->Easy = nullptr;
+    }
+    request->Body.clear();
+    request->Result = Failed(State::Aborted, "aborted");
+    return true;
+}
+
+void HttpClient::Poll() {
+    // A callback that polls again would deliver behind the outer loop's back.
+    if (m_polling) return;
+    m_polling = true;
+    if (m_multi != nullptr) {
+        int running = 0;
+        curl_multi_perform(Multi(m_multi), &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(Multi(m_multi), &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Request* request = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+            if (request != nullptr) Finish(*request, message->data.result);
+        }
+    }
+    std::vector<RequestId> ids;
+    ids.reserve(m_requests.size());
+    for (const auto& [id, request] : m_requests) ids.push_back(id);
+    DeliverProgress(ids);
+    DeliverCompletions(ids);
+    m_polling = false;
+}
+
+void HttpClient::DeliverProgress(const std::vector<RequestId>& ids) {
+    for (RequestId id : ids) {
+        Request* request = Find(id);
+        if (request == nullptr || !request->OnProgress) continue;
+        if (request->Result && request->Result->Result == State::Aborted) continue;
+        UpdateTotal(*request);
+        const std::uint64_t received =
+            request->Result ? request->Result->Body.size() : static_cast<std::uint64_t>(request->Body.size());
+        if (received <= request->Reported) continue;
+        request->Reported = received;
+        Progress progress = request->OnProgress;  // the callback may abort this request
+        progress(received, request->Total);
+    }
+}
+
+void HttpClient::DeliverCompletions(const std::vector<RequestId>& ids) {
+    for (RequestId id : ids) {
+        auto it = m_requests.find(id);
+        if (it == m_requests.end() || !it->second->Result) continue;
+        std::unique_ptr<Request> request = std::move(it->second);
+        m_requests.erase(it);
+        if (request->OnComplete) request->OnComplete(*request->Result);
+    }
+}
+
+void HttpClient::WaitForActivity(std::chrono::milliseconds maxWait) {
+    bool running = false;
+    for (const auto& [id, request] : m_requests) {
+        if (request->Result) return;  // something to deliver already
+        running = running || request->Easy != nullptr;
+    }
+    if (!running || m_multi == nullptr) return;
+    curl_multi_poll(Multi(m_multi), nullptr, 0, static_cast<int>(Millis(maxWait)), nullptr);
+}
+
+const char* HttpClient::StateName(State state) {
+    switch (state) {
+        case State::Success:
+            return "Success";
+        case State::HttpError:
+            return "HttpError";
+        case State::TransferError:
+            return "TransferError";
+        case State::TimedOut:
+            return "TimedOut";
+        case State::Aborted:
+            return "Aborted";
+    }
+    return "Unknown";
+}
+
+std::size_t HttpClient::PendingCount() const {
+    return m_requests.size();
+}
+
+HttpClient::Response HttpClient::GetBlocking(const std::string& url, const Options& options,
+                                             std::chrono::milliseconds deadline, Progress progress) {
+    HttpClient client;
+    Response result;
+    bool done = false;
+    const RequestId id = client.Get(
+        url, options,
+        [&](const Response& response) {
+            result = response;
+            done = true;
+        },
+        std::move(progress));
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done && std::chrono::steady_clock::now() < end) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        client.WaitForActivity(
+            std::clamp(left, std::chrono::milliseconds(1), std::chrono::milliseconds(100)));
+        client.Poll();
+    }
+    if (!done) {
+        client.Abort(id);
+        client.Poll();
+    }
+    return result;
+}
+
+}  // namespace Quillfen::Platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Quillfen::Platform {
+
+// Pictures of sprites by name, decoded once from the packaged PNG "<name>.png" (the bytes
+// resource "<name>.png.bytes"). A name without a picture gives nullptr, and the look is drawn in
+// its plain colour.
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    SDL_Texture* Get(std::string_view name);
+
+private:
+    SDL_Renderer* m_renderer;
+    std::unordered_map<std::string, SDL_Texture*> m_textures;  // misses are kept as nullptr
+};
+
+}  // namespace Quillfen::Platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextStyle.h"
+
+namespace Quillfen::Platform {
+
+class Canvas;
+class Node;
+class TextureCache;
+class Text;
+
+// Draws the display toolkit over the scene: every active canvas (lower sorting order first, then
+// in creation order), each node below it before its children, siblings in order. Images and texts
+// are placed by their rectangles, whose world corners are screen pixels; canvas groups fade them.
+class UiRenderer {
+public:
+    explicit UiRenderer(TextureCache& textures) : m_textures(textures) {}
+
+    void Draw(Renderer& renderer);
+    // Images and texts drawn by the last Draw.
+    int DrawnLastFrame() const { return m_drawn; }
+
+    // A text's alignment as a style at the canvas's scale.
+    static TextStyle StyleOf(const Text& text, float scale);
+    // The active canvases in drawing order.
+    static std::vector<const Canvas*> CanvasesInOrder();
+
+private:
+    void DrawNode(Renderer& renderer, const Node& node, float screenHeight);
+
+    TextureCache& m_textures;
+    int m_drawn = 0;
+};
+
+}  // namespace Quillfen::Platform

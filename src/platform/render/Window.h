@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/engine/Math.h"
+#include "platform/render/PointerEvent.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace Quillfen::Platform {
+
+// The game's window and its SDL renderer. Opening it tells apart "no display here" (the caller
+// then runs headless) from other failures.
+class Window {
+public:
+    struct Options {
+        std::string title = "Quillfen";
+        int width = 540;  // portrait by default, like the phone the game was made for
+        int height = 960;
+        bool resizable = true;
+        bool vsync = true;
+        bool fullscreen = false;
+        // SDL's offscreen video driver: a real window and renderer with nothing on a screen
+        // (tests, screenshots on machines without a display).
+        bool offscreen = false;
+    };
+    enum class OpenStatus { Opened, NoDisplay, Failed };
+    struct OpenResult {
+        OpenStatus status = OpenStatus::Failed;
+        std::string message;
+    };
+    // What the window's events mean to the game; unset handlers are skipped.
+    struct Handlers {
+        std::function<void(const PointerEvent&)> pointer;
+        std::function<void(KeyAction, bool down)> key;  // no key repeats
+        std::function<void()> focusLost;
+        std::function<void()> quit;
+    };
+
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    OpenResult Open(const Options& options);
+    void Close();
+    bool IsOpen() const { return m_renderer != nullptr; }
+
+    // Drains SDL's event queue. F11 toggles fullscreen here and is reported too.
+    void PollEvents(const Handlers& handlers);
+
+    // Drawable size in pixels (may differ from the window size on high-density screens).
+    Vector2 PixelSize() const;
+    void SetSize(int width, int height);
+    void SetFullscreen(bool fullscreen);
+    void ToggleFullscreen() { SetFullscreen(!m_fullscreen); }
+    bool IsFullscreen() const { return m_fullscreen; }
+    // The renderer's name ("opengl", "software", ...), for logs.
+    std::string RendererName() const;
+
+    SDL_Window* Handle() const { return m_window; }
+    SDL_Renderer* RendererHandle() const { return m_renderer; }
+
+    // The game's meaning of an SDL key code, or false for keys the game does not use.
+    static bool MapKey(int keycode, KeyAction& action);
+
+private:
+    void Dispatch(const SDL_Event& event, const Handlers& handlers);
+    Vector2 ToScreenPoint(float windowX, float windowY) const;
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    bool m_videoInitialised = false;
+    bool m_fullscreen = false;
+    bool m_mouseDown = false;
+    Vector2 m_mousePosition{};
+};
+
+}  // namespace Quillfen::Platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace Quillfen::Platform {
+
+class Button;
+class Node;
+
+// Turns taps into button clicks: a finger (or the mouse) that goes down on a button and comes up
+// on the same button clicks it, in this component's Update. What lies under a point is the
+// topmost raycast target: a shown Image with raycastTarget whose rectangle holds the point, on an
+// enabled canvas, not under a canvas group that lets raycasts through. Canvases are searched by
+// sortingOrder, and within one, later nodes (later siblings, children after parents) lie on top.
+// A target inside a button presses it; any other target covers what lies below (a popup's panel
+// keeps taps from its background). One per scene with buttons.
+class EventSystem : public Component {
+public:
+    static Node* RaycastTargetAt(Vector2 screen);
+    // The button a tap at that point would press, or nullptr.
+    static Button* ButtonAt(Vector2 screen);
+
+protected:
+    void Update() override;
+
+private:
+    struct Press {
+        int finger;
+        Button* button;
+    };
+    void Down(int finger, Vector2 screen);
+    void Up(int finger, Vector2 screen, bool canceled);
+
+    std::vector<Press> m_presses;
+};
+
+}  // namespace Quillfen::Platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace Quillfen::Platform {
+
+// A picture of the display: plain state for the renderer. A filled image shows only the part
+// given by its fill amount (0 to 1), from its fill origin.
+class Image : public Component {
+public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+    std::string spriteName;
+    Color color = Color::White();
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;  // 0: left or bottom (or the top for radial fills); 1: the other end
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+    bool raycastTarget = true;
+
+    float GetFillAmount() const { return m_fillAmount; }
+    void SetFillAmount(float amount);  // clamped to [0, 1]
+
+    bool IsShown() const { return IsActiveAndEnabled(); }
+
+private:
+    float m_fillAmount = 1;
+};
+
+}  // namespace Quillfen::Platform

@@ -1,0 +1,246 @@
+#include "scenes/LevelLook.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart/GameLayerConfig.h"
+#include "chart/TovikConfig.h"
+#include "level/Box.h"
+#include "level/MainGameController.h"
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/ParticleEffect.h"
+#include "platform/engine/Scene.h"
+#include "scenes/LevelPalette.h"
+#include "scoring/GunBarrelController.h"
+#include "themes/VfxLightRoadManager.h"
+
+namespace Quillfen::Corvala {
+
+using Platform::Color;
+using Platform::MeshRenderer;
+using Platform::Node;
+using Platform::Vector3;
+
+namespace {
+
+constexpr int SparkCount = 6;
+constexpr float DashLength = 2.0f;
+constexpr float PillarDistance = 1.6f;  // beyond the road's edge
+
+MeshRenderer* AddMesh(Node& node, const char* mesh, Color color, const char* material = "") {
+    auto* renderer = node.AddComponent<MeshRenderer>();
+    renderer->meshName = mesh;
+    renderer->materialName = material;
+    renderer->color = color;
+    return renderer;
+}
+
+// Where a repeating piece of scenery is, given how far the road has moved: it keeps its place
+// on the road and comes round again at the far end.
+float Wrapped(float base, float roadZ, float range) {
+    float z = std::fmod(base + roadZ, range);
+    if (z < 0) z += range;
+    return z - LevelLook::RoadBehind;
+}
+
+}  // namespace
+
+MeshRenderer* LevelLook::AddFlat(const char* name, float x, float width, float y) {
+    Node* node = GetNode().GetScene()->CreateNode(name, &GetNode());
+    node->SetPosition({x, y, RoadLength / 2 - RoadBehind});
+    node->SetLocalScale({width / 10, 1, RoadLength / 10});
+    return AddMesh(*node, "Plane", LevelPalette::Lane, "Unlit");
+}
+
+void LevelLook::Start() {
+    const float left = TovikConfig::LeftPosLimit - 0.9f;
+    const float right = TovikConfig::RightPosLimit + 0.9f;
+    m_roadMesh = AddFlat("RoadSurface", 0, right - left, -0.01f);
+    m_roadMesh->color = LevelPalette::Road;
+    // The road's edges in short pieces: one long thin quad would blur into the fog unevenly.
+    for (float z = -RoadBehind; z < RoadLength - RoadBehind; z += SceneryStep) {
+        for (float x : {left, right}) {
+            Node* edge = GetNode().GetScene()->CreateNode("RoadEdge", &GetNode());
+            edge->SetPosition({x, 0, z + SceneryStep / 2});
+            edge->SetLocalScale({0.012f, 1, SceneryStep / 10});
+            AddMesh(*edge, "Plane", LevelPalette::Edge, "Unlit");
+        }
+    }
+    BuildScenery();
+    if (m_parts.gunBarrel != nullptr && m_parts.player != nullptr) {
+        // A low body and a barrel pointing up the road; the barrel swells with the gun's pulses.
+        m_barrelRestScale = m_parts.gunBarrel->GetLocalScale().x;
+        Node* gun = GetNode().GetScene()->CreateNode("GunLook", m_parts.player);
+        gun->SetLocalPosition({0, -0.2f, -0.5f});
+        gun->SetLocalScale({0.9f, 0.35f, 0.7f});
+        m_gunMesh = AddMesh(*gun, "Cube", LevelPalette::Neutral);
+        Node* barrel = GetNode().GetScene()->CreateNode("GunBarrelLook", m_parts.player);
+        barrel->SetLocalPosition({0, 0.05f, 0.1f});
+        barrel->SetLocalScale({0.28f, 0.28f, 0.9f});
+        m_barrelMesh = AddMesh(*barrel, "Cube", LevelPalette::Neutral);
+    }
+    for (int i = 0; i < SparkCount; ++i) {
+        Node* node = GetNode().GetScene()->CreateNode("HitSpark", &GetNode());
+        auto* spark = node->AddComponent<Platform::ParticleEffect>();
+        spark->duration = 0.1f;
+        spark->startLifetime = 0.35f;
+        m_sparks.push_back(spark);
+    }
+    m_lastScore = MainGameController::Score;
+    // The score and combo digits, the frame meter and the progress bar with its stars belong on the
+    // screen, where the window's HUD draws the same things; in the road's space they would stand
+    // beside the gun.
+    for (const char* name : {"Score", "ComboCount", "FPS", "TimeProcess"}) {
+        if (Node* digits = GetNode().GetScene()->FindNode(name)) digits->SetLocalPosition({0, 0, -1000});
+    }
+}
+
+void LevelLook::BuildScenery() {
+    // Lane marks between the three lanes and pillars on both sides, every SceneryStep units.
+    const float lane = (TovikConfig::RightPosLimit - TovikConfig::LeftPosLimit) / 3;
+    const int steps = static_cast<int>(RoadLength / SceneryStep);
+    for (int i = 0; i < steps; ++i) {
+        for (float x : {TovikConfig::LeftPosLimit + lane, TovikConfig::RightPosLimit - lane}) {
+            Node* dash = GetNode().GetScene()->CreateNode("LaneMark", &GetNode());
+            dash->SetLocalScale({0.008f, 1, DashLength / 10});
+            dash->SetPosition({x, 0, 0});
+            AddMesh(*dash, "Plane", LevelPalette::Lane, "Unlit");
+            m_dashes.push_back(dash);
+        }
+        const float side = TovikConfig::RightPosLimit + 0.9f + PillarDistance;
+        for (float x : {-side, side}) {
+            Node* pillar = GetNode().GetScene()->CreateNode("Pillar", &GetNode());
+            const float height = 1.5f + static_cast<float>((i * 7) % 5) * 0.6f;
+            pillar->SetLocalScale({0.6f, height, 0.6f});
+            pillar->SetPosition({x, height / 2, 0});
+            AddMesh(*pillar, "Cube", LevelPalette::Pillar);
+            m_pillars.push_back(pillar);
+        }
+    }
+}
+
+void LevelLook::MoveScenery() {
+    const float roadZ = m_parts.road != nullptr ? m_parts.road->GetPosition().z : 0;
+    const bool fever = VfxLightRoadManager::ComboState == VfxLightRoadManager::FerVerTimeStatus::Enable;
+    const int steps = static_cast<int>(RoadLength / SceneryStep);
+    const float range = static_cast<float>(steps) * SceneryStep;
+    for (std::size_t i = 0; i < m_dashes.size(); ++i) {
+        Vector3 p = m_dashes[i]->GetPosition();
+        p.z = Wrapped(static_cast<float>(i / 2) * SceneryStep, roadZ, range);
+        m_dashes[i]->SetPosition(p);
+    }
+    for (std::size_t i = 0; i < m_pillars.size(); ++i) {
+        Vector3 p = m_pillars[i]->GetPosition();
+        p.z = Wrapped(static_cast<float>(i / 2) * SceneryStep + SceneryStep / 2, roadZ, range);
+        m_pillars[i]->SetPosition(p);
+        m_pillars[i]->GetComponent<MeshRenderer>()->color =
+            fever ? LevelPalette::FeverPillar : LevelPalette::Pillar;
+    }
+    if (m_roadMesh != nullptr) m_roadMesh->color = fever ? LevelPalette::FeverRoad : LevelPalette::Road;
+}
+
+Node* LevelLook::LookChild(Node& parent, const char* name, Color color) {
+    Node* child = parent.FindChild(name);
+    if (child == nullptr) {
+        child = GetNode().GetScene()->CreateNode(name, &parent);
+        AddMesh(*child, "Cube", color);
+    }
+    return child;
+}
+
+void LevelLook::ColourBox(Box& box, MeshRenderer& mesh) {
+    const int layer = box.GetNode().GetLayer();
+    const Color own = LevelPalette::BoxColor(box.ThisNoteColorType);
+    const bool gate = layer == GameLayerConfig::Layer_Switch_Box && box.Collider() != nullptr &&
+                      box.Collider()->size.x > 1.5f;
+    mesh.SetEnabled(box.IsDisplayed() && !gate);
+    const bool glass = layer == GameLayerConfig::Layer_Prop;
+    mesh.color = glass ? LevelPalette::Glass : own;
+    mesh.materialName = glass ? "Glass" : "Box";
+    // Glass catches the light along its top edges.
+    Node* rim = box.GetNode().FindChild("GlassRim");
+    if (glass || rim != nullptr) {
+        rim = LookChild(box.GetNode(), "GlassRim", LevelPalette::GlassRim);
+        rim->SetActive(glass && box.IsDisplayed());
+        rim->SetLocalScale({1.04f, 0.07f, 1.04f});
+        rim->SetLocalPosition({0, 0.5f, 0});
+        rim->GetComponent<MeshRenderer>()->materialName = "Glass_Unlit";
+    }
+    if (gate) {
+        // A gate is a band across the whole road in the colour it switches to.
+        Node* band = LookChild(box.GetNode(), "GateBand", own);
+        band->SetActive(box.IsDisplayed());
+        band->SetLocalScale({box.Collider()->size.x, 1.4f, 0.2f});
+        band->SetLocalPosition({0, 0.2f, 0});
+        Color c = own;
+        c.a = 0.55f;
+        band->GetComponent<MeshRenderer>()->color = c;
+    }
+    // A held note's body lies along its volume, behind the head, in the note's colour.
+    const bool held = box.IsHeldNote() && box.Collider() != nullptr && box.IsDisplayed();
+    Node* body = box.GetNode().FindChild("HeldBody");
+    if (!held) {
+        if (body != nullptr) body->SetActive(false);
+        return;
+    }
+    body = LookChild(box.GetNode(), "HeldBody", own);
+    body->SetActive(true);
+    const float length = std::max(0.0f, box.Collider()->size.z - 1);
+    body->SetLocalScale({0.45f, 0.25f, length});
+    body->SetLocalPosition({0, -0.35f, 0.5f + length / 2});
+    Color c = own;
+    c.a = 0.8f;
+    body->GetComponent<MeshRenderer>()->color = c;
+}
+
+void LevelLook::ColourNode(Node& node) {
+    if (!node.ActiveInHierarchy()) return;
+    if (auto* box = node.GetComponent<Box>()) {
+        if (auto* mesh = node.GetComponent<MeshRenderer>()) ColourBox(*box, *mesh);
+        if (box->IsDisplayed()) ++m_roadObjects;
+    } else if (auto* effect = node.GetComponent<Platform::ParticleEffect>();
+               effect != nullptr && node.GetName() == "fx") {
+        // The pool's coin effects: the shot at a coin and its trail.
+        effect->startColor = LevelPalette::Coin;
+    } else if (auto* mesh = node.GetComponent<MeshRenderer>()) {
+        const bool coin = node.GetName() == TovikConfig::CoinName,
+                   key = node.GetName() == TovikConfig::KeyName;
+        if (coin) mesh->color = LevelPalette::Coin;
+        if (key) mesh->color = LevelPalette::Key;
+        if (coin || key) ++m_roadObjects;
+    }
+    for (Node* child : node.GetChildren()) ColourNode(*child);
+}
+
+void LevelLook::ShowHit() {
+    if (m_sparks.empty() || m_parts.player == nullptr) return;
+    Platform::ParticleEffect* spark = m_sparks[m_nextSpark];
+    m_nextSpark = (m_nextSpark + 1) % m_sparks.size();
+    spark->GetNode().SetPosition(m_parts.player->GetPosition() + Vector3{0, 0.3f, 0.8f});
+    spark->startColor =
+        m_parts.gun != nullptr ? LevelPalette::BoxColor(m_parts.gun->m_currentColor) : Color::White();
+    spark->Restart();
+    ++m_hitSparks;
+}
+
+void LevelLook::LateUpdate() {
+    MoveScenery();
+    m_roadObjects = 0;
+    for (Node* root : GetNode().GetScene()->RootNodes()) {
+        if (root != &GetNode()) ColourNode(*root);
+    }
+    if (m_gunMesh != nullptr && m_parts.gun != nullptr) {
+        const Color own = LevelPalette::BoxColor(m_parts.gun->m_currentColor);
+        m_gunMesh->color = Color::Lerp(own, Color::Black(), 0.35f);
+        m_barrelMesh->color = own;
+        const float pulse =
+            m_barrelRestScale > 0 ? m_parts.gunBarrel->GetLocalScale().x / m_barrelRestScale : 1;
+        m_barrelMesh->GetNode().SetLocalScale({0.28f * pulse, 0.28f * pulse, 0.9f});
+    }
+    if (MainGameController::Score > m_lastScore) ShowHit();
+    m_lastScore = MainGameController::Score;
+}
+
+}  // namespace Quillfen::Corvala

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace Quillfen::Platform {
+class MeshRenderer;
+class Node;
+class ParticleEffect;
+}  // namespace Quillfen::Platform
+
+namespace Quillfen::Corvala {
+
+class Box;
+class GunBarrelController;
+
+// The level's looks from its state, every frame after the level moved: the road with its lanes,
+// scenery beside it that moves with the road, the box colours, glass props, gates, held notes
+// stretched along their volume, pickups, the gun in its colour and a spark at each hit. It only
+// reads the game's state and sets looks; nothing here changes play.
+class LevelLook : public Platform::Component {
+public:
+    struct Parts {
+        Platform::Node* road = nullptr;    // moves toward the player
+        Platform::Node* player = nullptr;  // where the gun is
+        Platform::Node* gunBarrel = nullptr;
+        GunBarrelController* gun = nullptr;
+    };
+    void SetParts(const Parts& parts) { m_parts = parts; }
+
+    static constexpr float RoadLength = 140;
+    static constexpr float RoadBehind = 4;
+    static constexpr float SceneryStep = 6;
+
+    int HitSparks() const { return m_hitSparks; }
+    // Boxes, props, gates, coins and keys shown on the road last frame.
+    int RoadObjects() const { return m_roadObjects; }
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    Platform::MeshRenderer* AddFlat(const char* name, float x, float width, float y);
+    void BuildScenery();
+    void MoveScenery();
+    Platform::Node* LookChild(Platform::Node& parent, const char* name, Platform::Color color);
+    void ColourNode(Platform::Node& node);
+    void ColourBox(Box& box, Platform::MeshRenderer& mesh);
+    void ShowHit();
+
+    Parts m_parts;
+    Platform::MeshRenderer* m_roadMesh = nullptr;
+    Platform::MeshRenderer* m_gunMesh = nullptr;
+    Platform::MeshRenderer* m_barrelMesh = nullptr;
+    float m_barrelRestScale = 0;
+    std::vector<Platform::Node*> m_dashes;
+    std::vector<Platform::Node*> m_pillars;
+    std::vector<Platform::ParticleEffect*> m_sparks;
+    std::size_t m_nextSpark = 0;
+    std::int32_t m_lastScore = 0;
+    int m_hitSparks = 0;
+    int m_roadObjects = 0;
+};
+
+}  // namespace Quillfen::Corvala

@@ -1,0 +1,58 @@
+// The level's clock following the music's: drifting device clocks, a late start, a seek.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/SongClockFollower.h"
+
+using Quillfen::App::SongClockFollower;
+
+namespace {
+
+struct DriftCase {
+    const char* name;
+    double drift;        // how much faster the music's clock runs than frame time
+    double startOffset;  // seconds the road is ahead when the music starts
+    float gameSpeed;
+};
+
+class SongClockFollowerDrift : public ::testing::TestWithParam<DriftCase> {};
+
+}  // namespace
+
+TEST_P(SongClockFollowerDrift, SettlesOnTheMusicWithinTwoSecondsAndStaysThere) {
+    const DriftCase c = GetParam();
+    SongClockFollower follower;
+    const float dt = 1.0f / 60.0f;
+    double road = c.startOffset, song = 0, worstLate = 0;
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+        const float step = follower.Step(dt, road - song, c.gameSpeed);
+        ASSERT_GE(step, dt * 0.5f - 1e-6f);
+        ASSERT_LE(step, dt * 1.5f + 1e-6f);
+        road += step * c.gameSpeed;
+        song += dt * c.gameSpeed * (1 + c.drift);
+        if (frame > 120) worstLate = std::max(worstLate, std::fabs(road - song));
+    }
+    EXPECT_LT(worstLate, 0.002) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, SongClockFollowerDrift,
+                         ::testing::Values(DriftCase{"in step", 0, 0, 1},
+                                           DriftCase{"dummy driver fast", 0.055, 0.03, 1},
+                                           DriftCase{"slow device", -0.02, -0.02, 1},
+                                           DriftCase{"endless pass", 0.01, 0.01, 1.4f}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+TEST(SongClockFollowerTest, AFarJumpIsWorkedOffAtMostHalfAFrameAtATime) {
+    SongClockFollower follower;
+    const float dt = 1.0f / 60.0f;
+    EXPECT_FLOAT_EQ(follower.Step(dt, 1.0, 1), dt * 0.5f);
+    follower.Reset();
+    EXPECT_FLOAT_EQ(follower.Step(dt, -1.0, 1), dt * 1.5f);
+    EXPECT_FLOAT_EQ(follower.Step(0, -1.0, 1), 0);
+}

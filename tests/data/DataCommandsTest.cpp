@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/DataFixture.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveFile.h"
+#include "support/ChartFixtures.h"
+#include "support/LoopbackServer.h"
+
+using QuillfenTest::LoopbackServer;
+using QuillfenTest::RunQuillfen;
+using namespace Quillfen;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The commands run the real executable, online, against a loopback storage server.
+class DataCommandsTest : public QuillfenTest::DataFixture {
+protected:
+    void SetUp() override {
+        DataFixture::SetUp();
+        unsetenv("QUILLFEN_OFFLINE");
+    }
+    static std::string Refused() {
+        return "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort());
+    }
+};
+
+}  // namespace
+
+TEST_F(DataCommandsTest, SongFetchStoresMusicAndChartUsingTheBackups) {
+    LoopbackServer server;
+    server.Serve("/s/Music/neon_drive.ogg", std::string(5000, 'o'));
+    server.Serve("/s/Music/neon_drive.json", R"({"eventList":[]})");
+    server.Start();
+    // The chart never uses backups, so the chart's main address must answer.
+    auto r = RunQuillfen("song fetch 1 --storage " + server.Url("/s") + "," + server.Url("/s"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Music/neon_drive.ogg: stored\nMusic/neon_drive.json: stored\n");
+    EXPECT_NE(r.err.find("100%"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::file_size(Platform::DataFolder::Path() / "Music/neon_drive.ogg"), 5000u);
+
+    fs::remove(Platform::DataFolder::Path() / "Music/neon_drive.ogg");
+    r = RunQuillfen("song fetch 1 --storage " + Refused() + "," + server.Url("/s"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(DataCommandsTest, SongFetchFailuresSayWhy) {
+    LoopbackServer server;
+    server.Serve("/s/Music/neon_drive.ogg", std::string(100, 'o'));
+    server.Start();
+    struct Case {
+        std::string args, err;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"song fetch 1 --storage " + server.Url("/s"), "Music/neon_drive.json failed: HttpError", 2},
+        {"song fetch 42 --storage " + server.Url("/s"), "no song 42 in the catalogue", 2},
+        {"song fetch 1 --storage ftp://example.org", "not an http or https address", 2},
+        {"song fetch 1 --storage " + Refused(), "Couldn't connect", 2},
+    };
+    for (const Case& c : cases) {
+        auto r = RunQuillfen(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+    }
+    EXPECT_FALSE(fs::exists(Platform::DataFolder::Path() / "Music/neon_drive.json"));
+}
+
+TEST_F(DataCommandsTest, DataSyncStoresANewerCatalogueAndStatusShowsIt) {
+    LoopbackServer server;
+    server.Serve("/s/GameConfigVersion.json", VersionText(2, 2));
+    server.Serve("/s/ListSongServers.json", Catalogue(2, 1, {"1:neon_drive", "2:pixel_quest"}));
+    server.Start();
+    auto r = RunQuillfen("--country ZZ data sync --storage " + server.Url("/s"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("catalogue: ListSongServers.json version 2 stored\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("version: GameConfigVersion.json 2 stored\n"), std::string::npos) << r.out;
+
+    r = RunQuillfen("--country ZZ data status --storage " + server.Url("/s"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("game data version: 2 (cached"), std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find(
+            "catalogue: ListSongServers.json (global), from cached ListSongServers.json, version 2, 2 songs"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("storage: " + server.Url("/s") + " (main)"), std::string::npos) << r.out;
+
+    r = RunQuillfen("--country ZZ data sync --storage " + server.Url("/s"));
+    EXPECT_NE(r.out.find("nothing changed"), std::string::npos) << r.out;
+}
+
+TEST_F(DataCommandsTest, ProfileShowPrintsTheProfileAndChecksFiles) {
+    auto r = RunQuillfen("profile show");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("missing"), std::string::npos) << r.err;
+    EXPECT_FALSE(Platform::SaveFile::Exists("user_data")) << "showing never creates a profile";
+
+    ASSERT_TRUE(Platform::SaveFile::Save("user_data", R"({"Coin":7})"));
+    r = RunQuillfen("profile show");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "{\"Coin\":7}\n");
+
+    const auto path = Platform::DataFolder::Path() / "user_data";
+    r = RunQuillfen("profile show --raw " + path.string());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("decrypts"), std::string::npos);
+    auto bytes = *Platform::AtomicFile::Read(path);
+    bytes[bytes.size() - 3] ^= 0x10;
+    Platform::AtomicFile::Write(path, bytes);
+    r = RunQuillfen("profile show --raw " + path.string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("does not decrypt"), std::string::npos) << r.out;
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include "RenderTestSupport.h"
+#include "app/GameWindow.h"
+
+#include "platform/engine/Node.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+using namespace Quillfen::Platform;
+using Quillfen::App::GameWindow;
+using RenderTest::Picture;
+
+namespace {
+
+// A display laid out for 1080 x 1920, shown in a 540 x 960 window (scale 0.5).
+class UiRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options.window.offscreen = true;
+        options.fixedFrameTime = 1.0f / 60;
+        options.maxFrames = 2;
+        options.screenshotPath = RenderTest::TempFile("display.png");
+        ASSERT_EQ(game.Open(options).status, Window::OpenStatus::Opened);
+        game.clearColor = Color::Black();
+
+        Scene* scene = SceneLoader::ActiveScene();
+        Node* canvasNode = scene->CreateNode("Canvas");
+        canvasNode->AddComponent<RectTransform>();
+        canvasNode->AddComponent<CanvasScaler>()->matchWidthOrHeight = 0;
+        canvasNode->AddComponent<Canvas>();
+        canvas = canvasNode;
+    }
+    void TearDown() override { SceneLoader::Shutdown(); }
+
+    // A rectangle anchored to a stretch of the canvas, with the given offsets (canvas units).
+    Node* AddRect(Node* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax) {
+        Node* n = SceneLoader::ActiveScene()->CreateNode("rect", parent);
+        auto* rect = n->AddComponent<RectTransform>();
+        rect->SetAnchors(anchorMin, anchorMax);
+        rect->SetOffsetMin(offsetMin);
+        rect->SetOffsetMax(offsetMax);
+        return n;
+    }
+
+    GameWindow game;
+    GameWindow::Options options;
+    Node* canvas = nullptr;
+};
+
+TEST_F(UiRendererTest, ImagesFillsTextsAndGroupsLandInTheirRectangles) {
+    // A bar along the bottom, 200 units high, half filled from the left.
+    Node* bar = AddRect(canvas, {0, 0}, {1, 0}, {0, 0}, {0, 200});
+    auto* fill = bar->AddComponent<Image>();
+    fill->color = {0, 1, 0, 1};
+    fill->type = Image::Type::Filled;
+    fill->SetFillAmount(0.5f);
+    // A square in the top-left corner, faded to half by its group.
+    Node* square = AddRect(canvas, {0, 1}, {0, 1}, {40, -440}, {440, -40});
+    square->AddComponent<Image>()->color = {1, 0, 0, 1};
+    square->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    // A child image covering its parent, drawn over it.
+    AddRect(square, {0.5f, 0}, {1, 1}, {0, 0}, {0, 0})->AddComponent<Image>()->color = {0, 0, 1, 1};
+    // A score in the middle.
+    Node* score = AddRect(canvas, {0, 0.5f}, {1, 0.5f}, {0, -100}, {0, 100});
+    auto* text = score->AddComponent<Text>();
+    text->text = "98765";
+    text->fontSize = 120;
+    // A hidden image drawn nowhere.
+    Node* hidden = AddRect(canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    hidden->AddComponent<Image>()->color = {1, 1, 1, 1};
+    hidden->SetActive(false);
+
+    const auto result = game.Run({});
+    ASSERT_TRUE(result.screenshotTaken) << result.error;
+    EXPECT_EQ(game.GetUiRenderer()->DrawnLastFrame(), 4);
+    const Picture picture(options.screenshotPath);
+    ASSERT_TRUE(picture.Loaded());
+    struct Probe {
+        int x, y, r, g, b;
+    };
+    for (const Probe p : {Probe{100, 930, 0, 255, 0},   // the filled half of the bar (window y 860..960)
+                          Probe{400, 930, 0, 0, 0},     // its empty half
+                          Probe{100, 850, 0, 0, 0},     // above the bar
+                          Probe{40, 100, 128, 0, 0},    // the faded square (window 20..220)
+                          Probe{180, 100, 64, 0, 128},  // its child over its right half, faded too
+                          Probe{300, 100, 0, 0, 0}}) {  // beside it
+        const auto c = picture.At(p.x, p.y);
+        EXPECT_NEAR(c.r, p.r, 2) << p.x << "," << p.y;
+        EXPECT_NEAR(c.g, p.g, 2) << p.x << "," << p.y;
+        EXPECT_NEAR(c.b, p.b, 2) << p.x << "," << p.y;
+    }
+    int lit = 0;
+    for (int x = 0; x < 540; ++x) {
+        for (int y = 430; y < 530; ++y) lit += picture.At(x, y).r > 200 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 500);  // the digits, 60 pixels high
+}
+
+TEST_F(UiRendererTest, RadialFillCoversItsShareOfTheRectangle) {
+    Node* ring = AddRect(canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {-400, -400}, {400, 400});
+    auto* image = ring->AddComponent<Image>();
+    image->color = {1, 1, 1, 1};
+    image->type = Image::Type::Filled;
+    image->fillMethod = Image::FillMethod::Radial360;
+    image->SetFillAmount(0.25f);  // clockwise from the top: the upper-right quarter
+    const std::string path = RenderTest::TempFile("radial.png");
+    game.RequestScreenshot(path, 0);
+    ASSERT_TRUE(game.Run({}).screenshotTaken);
+    const Picture picture(path);
+    ASSERT_TRUE(picture.Loaded());
+    // The rectangle spans window pixels 70..470 across and 280..680 down.
+    EXPECT_GT(picture.At(400, 350).r, 250);  // upper right
+    EXPECT_EQ(picture.At(140, 350).r, 0);    // upper left
+    EXPECT_EQ(picture.At(400, 600).r, 0);    // lower right
+}
+
+}  // namespace
+
+namespace {
+
+// A packaged picture, "Sprites/Flag.png.bytes": 2:1, left half red, right half white.
+void WriteFlag(const std::filesystem::path& root) {
+    std::filesystem::create_directories(root / "Sprites");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    const SDL_Rect left{0, 0, 4, 4};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    IMG_SavePNG(s, (root / "Sprites/Flag.png.bytes").string().c_str());
+    SDL_FreeSurface(s);
+}
+
+TEST_F(UiRendererTest, PicturesComeFromThePackagedSpritesAndKeepTheirShape) {
+    const std::filesystem::path root = RenderTest::TempFile("resources");
+    WriteFlag(root);
+    Resources::SetRoot(root);
+    Node* flag = AddRect(canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {-400, -400}, {400, 400});
+    auto* image = flag->AddComponent<Image>();
+    image->spriteName = "Sprites/Flag";
+    image->color = {1, 1, 0.5f, 1};  // tinted: white becomes pale yellow
+    image->preserveAspect = true;
+    AddRect(canvas, {0, 0}, {0, 0}, {0, 0}, {100, 100})->AddComponent<Image>()->spriteName =
+        "Sprites/Missing";
+    const auto result = game.Run({});
+    Resources::SetRoot({});
+    ASSERT_TRUE(result.screenshotTaken) << result.error;
+    const Picture picture(options.screenshotPath);
+    ASSERT_TRUE(picture.Loaded());
+    // The box spans 70..470 across, 280..680 down; the 2:1 picture fills 70..470 by 380..580.
+    const auto left = picture.At(120, 480), right = picture.At(420, 480);
+    EXPECT_GT(left.r, 250);
+    EXPECT_LT(left.g, 5);
+    EXPECT_GT(right.g, 250);
+    EXPECT_NEAR(right.b, 128, 2);
+    EXPECT_EQ(picture.At(270, 330).r, 0);   // above the picture, inside the box
+    EXPECT_GT(picture.At(20, 940).r, 250);  // no picture: the plain colour, white
+}
+
+}  // namespace
