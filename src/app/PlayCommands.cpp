@@ -51,6 +51,7 @@ int RunWindowed(const PlayOptions& options) {
         return 2;
     }
     play.frameStats = options.frameStats;
+    play.maxSeconds = options.maxSeconds;
     return WindowPlay::Command(play);
 }
 
@@ -130,7 +131,7 @@ void AddPlayCommands(CLI::App& app, CommandContext& context, int& exitCode) {
         ->check(CLI::Range(0, 3));
     play->add_option("--report", options->report, "Print the result as one JSON object (json)");
     play->add_option("--max-seconds", options->maxSeconds,
-                     "Song time after which an endless run stops (600)");
+                     "Seconds of play after which a run that has not ended stops (600)");
     play->add_option("--screenshot", options->screenshot, "Write a PNG of the window (with --at), then stop");
     play->add_option("--at", options->screenshotAt,
                      "When --screenshot is taken: seconds into the run, halt (a wrong shot or the last "

@@ -4,13 +4,13 @@
 
 namespace Quillfen::App {
 
-float SongClockFollower::Step(float dt, double offsetSeconds, float gameSpeed) {
+float SongClockFollower::Step(float dt, double plainOffsetSeconds, float gameSpeed) {
     if (!(dt > 0)) return dt;
     const float speed = gameSpeed > 0 ? gameSpeed : 1;
-    // Offset in frame-time seconds: the road covers game speed song seconds per second.
-    const float offset = static_cast<float>(offsetSeconds) / speed;
-    m_rate = std::clamp(m_rate - offset * dt / (RateLearnTime * CatchUpTime), -MaxNudge, MaxNudge);
-    const float step = dt * (1 + m_rate) - offset * std::min(1.0f, dt / CatchUpTime);
+    // In frame-time seconds, after a step that already runs at the learned rate.
+    const float error = static_cast<float>(plainOffsetSeconds) / speed + dt * m_rate;
+    const float step = dt * (1 + m_rate) - error * std::min(1.0f, dt / CatchUpTime);
+    m_rate = std::clamp(m_rate - error * dt / (RateLearnTime * CatchUpTime), -MaxNudge, MaxNudge);
     return std::clamp(step, dt * (1 - MaxNudge), dt * (1 + MaxNudge));
 }
 

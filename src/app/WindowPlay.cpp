@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "app/CatalogueSongLoader.h"
@@ -84,12 +85,12 @@ const char* EndTitle(const std::string& state, const std::string& reason) {
     return "Level over";
 }
 
-// How far the road is from the music, in ms: road time against the song clock plus the lead-in
-// before the music started (and the music latency the song was started with).
-double SongOffsetMs(const Corvala::BoxSpawnerController& spawner) {
+// Where the road should stand now: the song clock plus the lead-in before the music started (and
+// the music latency the song was started with), in seconds of road time.
+double SongTarget(const Corvala::BoxSpawnerController& spawner) {
     const float latency = GameManager::Instance().RemoteConfigData().MusicTimeLatency;
     const double song = SoundManager::Instance().SongPlayer().CurrentSongPosition() / 1000.0 - latency;
-    return (spawner.m_timeCurrentRoad - (song + spawner.m_delayStartGame)) * 1000.0;
+    return song + spawner.m_delayStartGame;
 }
 
 // One level in the open window, until it ends (and the counters are dismissed) or the window closes.
@@ -102,11 +103,13 @@ struct Level {
     Corvala::LevelLook* look = nullptr;
     LevelHud hud;
     SongClockFollower follower;
+    std::optional<double> frameTarget;  // the song clock this frame's step was chosen for
     long frame = 0;
     float frameMs = 0;
     bool ended = false;
     bool nextSong = false;
     double elapsed = 0;
+    double endedAt = 0;
     bool momentSeen = false;
     bool leftByBack = false;  // the back button left the level
 
@@ -132,10 +135,11 @@ struct Level {
             follower.Reset();
             return dt;
         }
-        // Measured as the frame starts: the road the last frame showed against the music now.
-        const double offsetMs = SongOffsetMs(*parts.spawnerController);
-        if (options.frameStats) window.Stats().Record(WindowPlay::kSongOffset, std::fabs(offsetMs));
-        return follower.Step(dt, offsetMs / 1000.0, Corvala::BoxSpawnerController::GamePlaySpeed);
+        // The music as the frame starts; this frame's road should show that moment.
+        const float speed = Corvala::BoxSpawnerController::GamePlaySpeed;
+        frameTarget = SongTarget(*parts.spawnerController);
+        const double plain = parts.spawnerController->m_timeCurrentRoad + dt * speed - *frameTarget;
+        return follower.Step(dt, plain, speed);
     }
 
     bool MomentCame() const {
@@ -154,6 +158,11 @@ struct Level {
 
     void AfterStep(float dt) {
         frameMs = dt * 1000;
+        // The road this frame shows against the music at the moment it was stepped for.
+        if (frameTarget && options.frameStats && MusicPlaying())
+            window.Stats().Record(WindowPlay::kSongOffset,
+                                  std::fabs(parts.spawnerController->m_timeCurrentRoad - *frameTarget) * 1000.0);
+        frameTarget.reset();
         elapsed += dt;
         if (!momentSeen && !options.screenshotPath.empty() && MomentCame()) {
             momentSeen = true;
@@ -166,6 +175,9 @@ struct Level {
         }
         if (options.frameStats && look != nullptr && SceneLoader::ActiveBuildIndex() == kLevel)
             window.Stats().Record(WindowPlay::kRoadObjects, look->RoadObjects());
+        if (options.maxSeconds > 0 && elapsed >= options.maxSeconds) window.Stop();
+        if (ended && options.autoplay && elapsed - endedAt >= WindowPlay::AutoplayCountersSeconds)
+            window.Stop();
         if (ended) return;
         // A halted level stays on screen until the level leaves it for the result screen; a death
         // leaves with its reason.
@@ -178,6 +190,7 @@ struct Level {
 
     void End(const char* state) {
         ended = true;
+        endedAt = elapsed;
         result.endState = state;
         result.endReason = Corvala::UIGameplay::LastEndReason;
         result.Score = Corvala::MainGameController::Score;
@@ -295,9 +308,10 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
             result.message = error;
             break;
         }
-        Level level{options, window, result, name, {}, nullptr, {}, {}, 0, 0, false, false};
+        Level level{options, window, result, name, {}, nullptr, {}, {}, {}, 0, 0, false, false};
         result = {};
         result.status = Status::Played;
+        result.songId = song;
         more = level.Play();
         if (!more || !song || packaged.empty()) break;
         // The next packaged song after this one, round the list.

@@ -29,6 +29,8 @@ public:
         bool frameStats = false;  // figures printed to stdout at exit
         // The default game: Enter on the counters plays the next packaged song.
         bool nextSongOnEnter = false;
+        // Seconds of play after which a level's run stops as if the window were closed (0: none).
+        float maxSeconds = 0;
         // Tests and captures.
         bool offscreen = false;
         float fixedFrameTime = 0;
@@ -42,6 +44,7 @@ public:
     struct Result {
         Status status = Status::Failed;
         std::string message;
+        std::optional<std::int32_t> songId;  // the catalogue song played last
         // "GameEnded", "GameOver" (a death), "Left" (the back button) or "Playing" (window closed)
         std::string endState;
         std::string endReason;
@@ -59,6 +62,8 @@ public:
     // How long after a halt or the start of fever a picture of that moment is taken: the broken
     // glass and the fever looks are up by then.
     static constexpr double ScreenshotDelay = 0.3;
+    // An autoplay run has nobody to close the window: its counters show this long, then it stops.
+    static constexpr double AutoplayCountersSeconds = 3;
     // "halt", "fever" or seconds; false for anything else.
     static bool ParseMoment(const std::string& text, Options& options);
 

@@ -14,33 +14,37 @@ struct DriftCase {
     double drift;        // how much faster the music's clock runs than frame time
     double startOffset;  // seconds the road is ahead when the music starts
     float gameSpeed;
+    float shortFrame;    // every fifth frame lasts this long instead of 1/60 s (0: none)
 };
 
 class SongClockFollowerDrift : public ::testing::TestWithParam<DriftCase> {};
 
 }  // namespace
 
-TEST_P(SongClockFollowerDrift, SettlesOnTheMusicWithinTwoSecondsAndStaysThere) {
+TEST_P(SongClockFollowerDrift, SettlesOnTheMusicWithinAMomentAndStaysThere) {
     const DriftCase c = GetParam();
     SongClockFollower follower;
-    const float dt = 1.0f / 60.0f;
-    double road = c.startOffset, song = 0, worstLate = 0;
+    double road = c.startOffset, song = 0, worstLate = 0, elapsed = 0;
     for (int frame = 0; frame < 60 * 6; ++frame) {
-        const float step = follower.Step(dt, road - song, c.gameSpeed);
+        const float dt = c.shortFrame > 0 && frame % 5 == 4 ? c.shortFrame : 1.0f / 60.0f;
+        elapsed += dt;
+        // The music as this frame starts; the road is stepped to show that moment.
+        song += dt * c.gameSpeed * (1 + c.drift);
+        const float step = follower.Step(dt, road + dt * c.gameSpeed - song, c.gameSpeed);
         ASSERT_GE(step, dt * 0.5f - 1e-6f);
         ASSERT_LE(step, dt * 1.5f + 1e-6f);
         road += step * c.gameSpeed;
-        song += dt * c.gameSpeed * (1 + c.drift);
-        if (frame > 120) worstLate = std::max(worstLate, std::fabs(road - song));
+        if (elapsed > 0.75) worstLate = std::max(worstLate, std::fabs(road - song));
     }
-    EXPECT_LT(worstLate, 0.002) << c.name;
+    EXPECT_LT(worstLate, 0.001) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, SongClockFollowerDrift,
-                         ::testing::Values(DriftCase{"in step", 0, 0, 1},
-                                           DriftCase{"dummy driver fast", 0.055, 0.03, 1},
-                                           DriftCase{"slow device", -0.02, -0.02, 1},
-                                           DriftCase{"endless pass", 0.01, 0.01, 1.4f}),
+                         ::testing::Values(DriftCase{"in step", 0, 0, 1, 0},
+                                           DriftCase{"dummy driver fast", 0.055, 0.03, 1, 0},
+                                           DriftCase{"slow device", -0.02, -0.02, 1, 0},
+                                           DriftCase{"endless pass", 0.01, 0.01, 1.4f, 0},
+                                           DriftCase{"uneven frames", 0.055, 0.04, 1, 0.004f}),
                          [](const auto& info) {
                              std::string n = info.param.name;
                              for (char& ch : n)

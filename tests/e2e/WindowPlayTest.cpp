@@ -42,6 +42,14 @@ void PushMouse(Uint32 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
+void PushKey(SDL_Keycode code, Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = code;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
 // The nearest note box still ahead of the gun, if any.
 const Quillfen::Platform::Node* NextBox(const Quillfen::Platform::Node& node, float playerZ,
                                         const Quillfen::Platform::Node* best) {
@@ -152,13 +160,6 @@ TEST_F(WindowPlayTest, ABrokenChartIsRefusedWithItsReason) {
 TEST_F(WindowPlayTest, SpaceStartsTheLevelAndEscapeLeavesIt) {
     Quillfen::QFGameConfig::DebugSwitch = true;
     Quillfen::QFGameConfig::Instance().IsDebugMode = true;
-    auto key = [](SDL_Keycode code, Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = code;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    };
     bool playing = false;
     WindowPlay::Options options;
     options.chartText = ChartText({Note(1, 8.0f)});
@@ -169,15 +170,45 @@ TEST_F(WindowPlayTest, SpaceStartsTheLevelAndEscapeLeavesIt) {
     options.beforeFrame = [&](long frame) {
         // No hand tutorial: it waits for a finger held down, which a key tap is not.
         if (frame == 3) Quillfen::Corvala::TovikConfig::IsTutorialForTheFirstTime = false;
-        if (frame == 5) key(SDLK_SPACE, SDL_KEYDOWN);
-        if (frame == 6) key(SDLK_SPACE, SDL_KEYUP);
+        if (frame == 5) PushKey(SDLK_SPACE, SDL_KEYDOWN);
+        if (frame == 6) PushKey(SDLK_SPACE, SDL_KEYUP);
         if (frame == 60)
             playing = Quillfen::Corvala::MainGameState::MainGamePlayState ==
                       Quillfen::Corvala::MainGameState::GameState::Playing;
-        if (frame == 61) key(SDLK_ESCAPE, SDL_KEYDOWN);
+        if (frame == 61) PushKey(SDLK_ESCAPE, SDL_KEYDOWN);
     };
     const WindowPlay::Result result = WindowPlay::Run(options);
     ASSERT_EQ(result.status, WindowPlay::Status::Played) << result.message;
     EXPECT_TRUE(playing);
     EXPECT_EQ(result.endState, "Left");
+}
+
+// On the counters of a finished level, Enter plays the next packaged song in the same window.
+TEST_F(WindowPlayTest, EnterOnTheCountersPlaysTheNextPackagedSong) {
+    Quillfen::QFGameConfig::DebugSwitch = true;
+    Quillfen::QFGameConfig::Instance().IsDebugMode = true;
+    const std::vector<std::int32_t> packaged = WindowPlay::PackagedSongs();
+    ASSERT_GE(packaged.size(), 2u);
+    int levels = 0;
+    WindowPlay::Options options;
+    options.songId = packaged.front();
+    options.nextSongOnEnter = true;
+    options.offscreen = true;
+    options.fixedFrameTime = 1.0f / 60.0f;
+    options.maxSeconds = 2;  // bounds the second level
+    options.beforeFrame = [&](long frame) {
+        if (frame == 0) ++levels;
+        if (levels > 1) return;
+        if (frame == 3) Quillfen::Corvala::TovikConfig::IsTutorialForTheFirstTime = false;
+        if (frame == 5) PushKey(SDLK_SPACE, SDL_KEYDOWN);
+        if (frame == 6) PushKey(SDLK_SPACE, SDL_KEYUP);
+        if (frame == 30) PushKey(SDLK_ESCAPE, SDL_KEYDOWN);  // leaves: the counters show
+        if (frame == 31) PushKey(SDLK_ESCAPE, SDL_KEYUP);
+        if (frame == 50) PushKey(SDLK_RETURN, SDL_KEYDOWN);
+    };
+    const WindowPlay::Result result = WindowPlay::Run(options);
+    ASSERT_EQ(result.status, WindowPlay::Status::Played) << result.message;
+    EXPECT_EQ(levels, 2);
+    EXPECT_EQ(result.songId, packaged[1]);
+    EXPECT_EQ(result.endState, "Playing");
 }
