@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "chart/TovikConfig.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
 #include "scenes/LevelPalette.h"
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/TimeAndStarUi.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/SceneLoader.h"
 #include "themes/VfxLightRoadManager.h"
 
 namespace Quillfen::App {
@@ -33,6 +36,9 @@ constexpr Color kHeart{1.0f, 0.3f, 0.4f, 1};
 constexpr Color kFever{1.0f, 0.45f, 0.85f, 1};
 constexpr Color kFeverFill{0.45f, 0.9f, 1.0f, 1};
 constexpr int kKeySlots = 3;
+// Counters on the canvas: the coin icon and the first key slot (the others follow to its right).
+constexpr float kCoinX = 880, kCoinY = 140, kCoinSize = 44;
+constexpr float kKeyX = 820, kKeyY = 220, kKeyW = 50, kKeyH = 26, kKeyStep = 70;
 
 bool Fever() {
     return Corvala::VfxLightRoadManager::ComboState == Corvala::VfxLightRoadManager::FerVerTimeStatus::Enable;
@@ -119,11 +125,11 @@ void LevelHud::DrawItems(Platform::Renderer& r, const Corvala::LevelSceneBuilder
                        {m_origin.x + (x + 56) * m_scale, m_origin.y + 160 * m_scale}},
                       full ? kHeart : kStarOff);
     }
-    r.DrawRect(Place(880, 140, 44, 44), LevelPalette::Coin);
+    r.DrawRect(Place(kCoinX, kCoinY, kCoinSize, kCoinSize), LevelPalette::Coin);
     Text(r, std::to_string(items->ShownCoins()), 700, 130, 165, 64, 56, kText, TextStyle::Horizontal::Right);
     for (int i = 0; i < kKeySlots; ++i) {
         const Color c = i < items->CountKey() ? LevelPalette::Key : kStarOff;
-        r.DrawRect(Place(820 + static_cast<float>(i) * 70, 220, 50, 26), c);
+        r.DrawRect(Place(kKeyX + static_cast<float>(i) * kKeyStep, kKeyY, kKeyW, kKeyH), c);
     }
     if (items->IsGlassShown())
         Text(r, "glass broken! x" + std::to_string(items->ShownGlass()), 140, 1500, 800, 80, 60,
@@ -132,8 +138,33 @@ void LevelHud::DrawItems(Platform::Renderer& r, const Corvala::LevelSceneBuilder
         for (int i = 0; i < 5; ++i)
             Star(r, 200 + static_cast<float>(i) * 170, 700 + static_cast<float>((i * 37) % 3) * 80, 40,
                  LevelPalette::Boxes[static_cast<std::size_t>(i % 3)]);
-    if (items->IsHandTutorialShown())
+    if (items->IsHandTutorialShown()) {
+        DrawHand(r);
         Text(r, "hold and slide to steer", 140, 1400, 800, 80, 60, kText, TextStyle::Horizontal::Center);
+    }
+}
+
+void LevelHud::DrawFlights(Platform::Renderer& r) {
+    for (const HudFlights::Flight& f : m_flights.Flights()) {
+        const float grow = std::max(0.5f, f.scale);
+        if (f.key) {
+            const float w = kKeyW * grow, h = kKeyH * grow;
+            r.DrawRect(Place(f.at.x - w / 2, f.at.y - h / 2, w, h), LevelPalette::Key);
+        } else {
+            const float d = kCoinSize * 0.7f;
+            r.DrawRect(Place(f.at.x - d / 2, f.at.y - d / 2, d, d), LevelPalette::Coin);
+        }
+    }
+}
+
+// A finger that slides from side to side over the road: hold and slide.
+void LevelHud::DrawHand(Platform::Renderer& r) {
+    const float cx = 540 + 220 * std::sin(m_clock * 3.0f), top = 1180;
+    constexpr Color kSkin{1.0f, 0.86f, 0.74f, 0.95f};
+    r.DrawRect(Place(cx - 22, top, 44, 110), kSkin);          // the pointing finger
+    r.DrawRect(Place(cx - 70, top + 90, 140, 120), kSkin);    // the palm
+    r.DrawRect(Place(cx + 62, top + 110, 30, 60), kSkin);     // the thumb
+    r.DrawRect(Place(cx - 16, top + 6, 32, 26), {1, 1, 1, 0.6f});  // the nail
 }
 
 void LevelHud::Draw(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts, float frameMs,
@@ -141,9 +172,19 @@ void LevelHud::Draw(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Par
     const Vector2 out = r.OutputSize();
     m_scale = Scale(out);
     m_origin = {(out.x - ReferenceWidth * m_scale) / 2, (out.y - ReferenceHeight * m_scale) / 2};
+    m_clock += frameMs / 1000;
+    if (const Platform::Scene* scene = Platform::SceneLoader::ActiveScene()) {
+        HudFlights::Targets targets;
+        for (int i = 0; i < kKeySlots; ++i)
+            targets.keySlots.push_back({kKeyX + static_cast<float>(i) * kKeyStep + kKeyW / 2, kKeyY + kKeyH / 2});
+        targets.coinCounter = {kCoinX + kCoinSize / 2, kCoinY + kCoinSize / 2};
+        m_flights.Update(*scene, Platform::Camera::Main(), {out, m_origin, m_scale}, targets,
+                         Corvala::TovikConfig::CoinFxTrailName);
+    }
     DrawProgress(r, parts);
     DrawFever(r, parts);
     DrawItems(r, parts);
+    DrawFlights(r);
 
     const std::int32_t score = parts.mainItemEffect != nullptr ? parts.mainItemEffect->ShownScore()
                                                                : Corvala::MainGameController::Score;
@@ -159,7 +200,9 @@ void LevelHud::Draw(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Par
     const auto state = MainGameState::MainGamePlayState;
     if (state == MainGameState::GameState::ReadyStart || state == MainGameState::GameState::None)
         Text(r, "tap to start", 140, 1180, 800, 100, 80, kText, TextStyle::Horizontal::Center);
-    if (state == MainGameState::GameState::GameOver) {
+    // The first-time tutorial pauses the level the same way a halt does; its hand says why.
+    const bool tutorial = parts.mainItemEffect != nullptr && parts.mainItemEffect->IsHandTutorialShown();
+    if (state == MainGameState::GameState::GameOver && !tutorial) {
         r.DrawRect(Place(0, 860, ReferenceWidth, 200), {0.35f, 0.02f, 0.08f, 0.7f});
         Text(r, "HALTED", 0, 870, ReferenceWidth, 110, 100, kText, TextStyle::Horizontal::Center);
         Text(r,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/HudFlights.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Renderer.h"
 #include "scenes/LevelSceneBuilder.h"
@@ -43,11 +44,15 @@ private:
     void DrawProgress(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts);
     void DrawFever(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts);
     void DrawItems(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts);
+    void DrawFlights(Platform::Renderer& r);
+    void DrawHand(Platform::Renderer& r);
 
     float m_scale = 1;
     Platform::Vector2 m_origin{};
     std::int32_t m_lastScore = 0;
     float m_punch = 0;
+    float m_clock = 0;  // seconds drawn, for the hand's sway
+    HudFlights m_flights;
 };
 
 }  // namespace Quillfen::App
