@@ -131,9 +131,11 @@ void LevelHud::DrawItems(Platform::Renderer& r, const Corvala::LevelSceneBuilder
         const Color c = i < items->CountKey() ? LevelPalette::Key : kStarOff;
         r.DrawRect(Place(kKeyX + static_cast<float>(i) * kKeyStep, kKeyY, kKeyW, kKeyH), c);
     }
-    if (items->IsGlassShown())
+    if (items->IsGlassShown()) {
+        DrawCracks(r, items->ShownGlass());
         Text(r, "glass broken! x" + std::to_string(items->ShownGlass()), 140, 1500, 800, 80, 60,
              LevelPalette::Glass, TextStyle::Horizontal::Center);
+    }
     if (items->IsFireworkShown())
         for (int i = 0; i < 5; ++i)
             Star(r, 200 + static_cast<float>(i) * 170, 700 + static_cast<float>((i * 37) % 3) * 80, 40,
@@ -153,6 +155,54 @@ void LevelHud::DrawFlights(Platform::Renderer& r) {
         } else {
             const float d = kCoinSize * 0.7f;
             r.DrawRect(Place(f.at.x - d / 2, f.at.y - d / 2, d, d), LevelPalette::Coin);
+        }
+    }
+}
+
+// The word of the newest combo show (cool, great, perfect, fever, endless), rising and fading.
+void LevelHud::DrawComboShow(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts,
+                             float seconds) {
+    using Type = Corvala::MainItemEffect::TypeOfCombo;
+    const Corvala::MainItemEffect* items = parts.mainItemEffect;
+    if (items == nullptr) return;
+    int total = 0, newest = items->LastComboShow();
+    for (int t = 0; t <= static_cast<int>(Type::EndlessMode); ++t) total += items->ComboShows(static_cast<Type>(t));
+    if (total < m_showsSeen) m_showsSeen = 0;  // a new level
+    if (total > m_showsSeen) {
+        m_showType = newest;
+        m_showAge = 0;
+    }
+    m_showsSeen = total;
+    m_showAge += seconds;
+    constexpr float kShowTime = 0.7f;
+    if (m_showType < 0 || m_showAge >= kShowTime) return;
+    static constexpr const char* kWords[] = {"Cool", "Great", "Perfect!", "Fever time!", "Endless mode!"};
+    static constexpr Color kColors[] = {{0.6f, 0.9f, 1, 1}, {0.6f, 1, 0.6f, 1}, {1, 0.84f, 0.2f, 1},
+                                        kFever, {1, 0.6f, 0.3f, 1}};
+    const auto type = static_cast<std::size_t>(std::clamp(m_showType, 0, 4));
+    const float k = m_showAge / kShowTime;
+    Color c = kColors[type];
+    c.a = 1 - k * k;
+    Text(r, kWords[type], 140, 560 - 60 * k, 800, 110, 84 * (1 + 0.15f * (1 - k)), c,
+         TextStyle::Horizontal::Center);
+}
+
+// Broken glass over the screen, one crack per broken picture (the level shows up to three).
+void LevelHud::DrawCracks(Platform::Renderer& r, int pictures) {
+    static constexpr Vector2 kCentres[] = {{330, 760}, {760, 1040}, {420, 1330}};
+    for (int p = 0; p < std::clamp(pictures, 0, 3); ++p) {
+        const Vector2 c = kCentres[p];
+        for (int i = 0; i < 9; ++i) {
+            // Uneven rays, the same each frame, so the crack stands still.
+            const float a = static_cast<float>(i) * 0.698f + static_cast<float>(p) * 0.4f;
+            const float len = 120 + static_cast<float>((i * 53 + p * 29) % 110);
+            const Vector2 d{std::cos(a), std::sin(a)};
+            const Vector2 n{-d.y * 3, d.x * 3};
+            auto at = [&](float t, float side) {
+                return Vector2{m_origin.x + (c.x + d.x * t + n.x * side) * m_scale,
+                               m_origin.y + (c.y + d.y * t + n.y * side) * m_scale};
+            };
+            r.DrawQuad(at(0, 1), at(len, 0.2f), at(len, -0.2f), at(0, -1), LevelPalette::GlassRim);
         }
     }
 }
@@ -185,6 +235,7 @@ void LevelHud::Draw(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Par
     DrawFever(r, parts);
     DrawItems(r, parts);
     DrawFlights(r);
+    DrawComboShow(r, parts, frameMs / 1000);
 
     const std::int32_t score = parts.mainItemEffect != nullptr ? parts.mainItemEffect->ShownScore()
                                                                : Corvala::MainGameController::Score;

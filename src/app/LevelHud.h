@@ -46,6 +46,8 @@ private:
     void DrawItems(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts);
     void DrawFlights(Platform::Renderer& r);
     void DrawHand(Platform::Renderer& r);
+    void DrawCracks(Platform::Renderer& r, int pictures);
+    void DrawComboShow(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Parts& parts, float seconds);
 
     float m_scale = 1;
     Platform::Vector2 m_origin{};
@@ -53,6 +55,9 @@ private:
     float m_punch = 0;
     float m_clock = 0;  // seconds drawn, for the hand's sway
     HudFlights m_flights;
+    int m_showsSeen = 0;     // combo shows counted so far
+    int m_showType = -1;     // the newest one, shown for a moment
+    float m_showAge = 1e9f;  // seconds since it came
 };
 
 }  // namespace Quillfen::App
