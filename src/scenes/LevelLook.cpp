@@ -26,6 +26,8 @@ using Platform::Vector3;
 namespace {
 
 constexpr int SparkCount = 6;
+// How far back the barrel goes per unit of its pulse's swell.
+constexpr float RecoilPerPulse = 0.8f;
 constexpr float DashLength = 2.0f;
 constexpr float PillarDistance = 1.6f;  // beyond the road's edge
 
@@ -238,6 +240,8 @@ void LevelLook::LateUpdate() {
         const float pulse =
             m_barrelRestScale > 0 ? m_parts.gunBarrel->GetLocalScale().x / m_barrelRestScale : 1;
         m_barrelMesh->GetNode().SetLocalScale({0.28f * pulse, 0.28f * pulse, 0.9f});
+        // Each shot's pulse also kicks the barrel back toward the player: the recoil.
+        m_barrelMesh->GetNode().SetLocalPosition({0, 0.05f, 0.1f - RecoilPerPulse * std::max(0.0f, pulse - 1)});
     }
     if (MainGameController::Score > m_lastScore) ShowHit();
     m_lastScore = MainGameController::Score;
