@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "audio/SoundManager.h"
 #include "level/BoxSpawner.h"
 #include "level/LevelHarness.h"
 #include "level/MainGameController.h"
@@ -8,6 +9,7 @@
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/UIGameplay.h"
+#include "platform/engine/Resources.h"
 
 using namespace QuillfenTest;
 using namespace Quillfen::Corvala;
@@ -115,4 +117,22 @@ TEST_F(PauseContinueTest, AContinueBringsBackTheBoxesHitJustBeforeAndDropsThoseF
         EXPECT_TRUE(b->IsColliderOn()) << b->IndexNote;
         EXPECT_TRUE(b->IsDisplayed()) << b->IndexNote;
     }
+}
+
+TEST_F(PauseContinueTest, AContinueResumesTheMusicOneSecondBackOnTheNextTap) {
+    auto& sound = Quillfen::SoundManager::Instance();
+    ASSERT_TRUE(sound.LoadMusicFile(Quillfen::Platform::Resources::Root() / "Music" / "neon_drive.ogg.bytes"));
+    Autoplay();
+    Open(EvenNotes(20, 1.0f, 1.0f), 0.1f, sound.SoundLength);
+    Tap();
+    ASSERT_TRUE(StepUntil([&] { return sound.GetCurrentSongTime() >= 5.0f; }, 60 * 10));
+    auto& bus = Quillfen::EventDispatcher::Instance();
+    bus.PostEvent(std::string_view("GamePause"));
+    const float frozenAt = sound.GetCurrentSongTime();
+    Step(30);
+    EXPECT_FLOAT_EQ(sound.GetCurrentSongTime(), frozenAt) << "the music waits while frozen";
+    bus.PostEvent(std::string_view("SetStateContinue"));
+    Tap();
+    ASSERT_EQ(MainGameState::MainGamePlayState, State::Playing);
+    EXPECT_NEAR(sound.GetCurrentSongTime(), frozenAt - 1, 2 * Frame);
 }
