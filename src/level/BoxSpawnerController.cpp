@@ -14,6 +14,7 @@
 #include "level/MainGameController.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/ObjectPool.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"
 #include "scoring/ChangeGameSpeed.h"
 #include "scoring/MainItemEffect.h"
@@ -232,6 +233,8 @@ void BoxSpawnerController::RePlayGame() {
             p.z += m_RoadSpeed * PlayerControlConfig::TimeRewindWhenPauseGame;
             ParentRoad->SetPosition(p);
             m_currentRoadPos = p;
+            // A jump, not travel: boxes just behind the gun must not sweep back through it.
+            Platform::Physics::ResetSweeps(*ParentRoad);
         }
         if (ChangeGameSpeed != nullptr) ChangeGameSpeed->ChangeTimeStepOnChangeSongSpeed();
         m_boxSpawner->ResetCurrentNote();

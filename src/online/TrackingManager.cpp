@@ -58,17 +58,33 @@ std::int64_t TrackingManager::NextAccumulatedCount(const std::string& eventName,
     return count;
 }
 
+std::vector<TrackingManager::Parameter> TrackingManager::SongParameters(const SongDataModel& song) const {
+    return {
+        {"song_name", song.SongNameDownload},
+        {"song_unlock_type", PriceTypeName(song.Price.Type)},
+        {"song_play_type", m_songPlayType},
+        {"song_order", "0"},
+    };
+}
+
 void TrackingManager::LogSongStart(const SongDataModel& song, const std::string& songPlayType) {
     m_songPlayType = songPlayType;
     const std::string event = "song_start";
-    LogEvent(event, std::vector<Parameter>{
-                        {"song_name", song.SongNameDownload},
-                        {"song_unlock_type", PriceTypeName(song.Price.Type)},
-                        {"song_play_type", m_songPlayType},
-                        {"song_order", "0"},
-                        {"connection", GetConnectStatus()},
-                        {"accumulated_count", std::to_string(NextAccumulatedCount(event, song.ID))},
-                    });
+    std::vector<Parameter> parameters = SongParameters(song);
+    parameters.push_back({"connection", GetConnectStatus()});
+    parameters.push_back({"accumulated_count", std::to_string(NextAccumulatedCount(event, song.ID))});
+    LogEvent(event, parameters);
+}
+
+void TrackingManager::LogSongFail(const SongDataModel& song, std::int32_t songPercent,
+                                  std::int32_t lastNoteID) {
+    const std::string event = "song_fail";
+    std::vector<Parameter> parameters = SongParameters(song);
+    parameters.push_back({"song_progress", std::to_string(songPercent)});
+    parameters.push_back({"song_last_note", std::to_string(lastNoteID)});
+    parameters.push_back({"connection", GetConnectStatus()});
+    parameters.push_back({"accumulated_count", std::to_string(NextAccumulatedCount(event, song.ID))});
+    LogEvent(event, parameters);
 }
 
 }  // namespace Quillfen

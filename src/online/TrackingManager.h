@@ -30,6 +30,9 @@ public:
     // "song_start" with the song set; keeps the play type for the song's later events. Numbers
     // travel as decimal text until parameters carry typed values.
     void LogSongStart(const SongDataModel& song, const std::string& songPlayType);
+    // "song_fail" with the kept play type, the percent of the song's notes played and the notes
+    // played.
+    void LogSongFail(const SongDataModel& song, std::int32_t songPercent, std::int32_t lastNoteID);
     const std::string& SongPlayType() const { return m_songPlayType; }
 
     // "online" when the device has any network, else "offline".
@@ -38,6 +41,9 @@ public:
     const std::vector<LoggedEvent>& LoggedEvents() const { return m_logged; }
 
 private:
+    // The song's name, price type, the kept play type and the song order, as every song event
+    // starts.
+    std::vector<Parameter> SongParameters(const SongDataModel& song) const;
     // Reads the per-song running count of an event and stores it plus one.
     static std::int64_t NextAccumulatedCount(const std::string& eventName, std::int32_t songID);
 

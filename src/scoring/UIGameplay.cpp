@@ -3,12 +3,14 @@
 #include "audio/SoundManager.h"
 #include "chart/PlayerControlConfig.h"
 #include "chart/TovikConfig.h"
+#include "data/GameManager.h"
 #include "data/QFGameConfig.h"
 #include "level/BoxSpawner.h"
 #include "level/BoxSpawnerController.h"
 #include "level/EventInGameConfig.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
+#include "online/TrackingManager.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
@@ -70,6 +72,12 @@ void UIGameplay::OnButtonPause(const std::any& /*sender*/) {
 void UIGameplay::OnShowPanelEndGame(const std::string& reason) {
     LastEndReason = reason;
     if (m_gameController == nullptr) return;
+    // A level whose chart could not be read has no notes: it was played to nothing, not divided by it.
+    const std::int64_t notes = MainGameController::SongNoteCount;
+    const std::int64_t consumed = MainGameController::NoteConsumed;
+    const auto percent = static_cast<std::int32_t>(notes > 0 ? consumed * 100 / notes : 0);
+    TrackingManager::Instance().LogSongFail(GameManager::Instance().CurrentSong, percent,
+                                            MainGameController::NoteConsumed);
     m_gameController->TrackingFirstTimeDie(reason);
     // No continue is offered yet: a death leaves the level for the result screen.
     m_gameController->OnLevaveGame();

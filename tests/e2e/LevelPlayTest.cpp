@@ -98,6 +98,10 @@ TEST_F(LevelPlayTest, TheCommandReportsOneJsonObjectAndRefusesBadInput) {
     EXPECT_EQ(RunQuillfen("play --headless --chart '" + bad + "'").exitCode, 2);
     EXPECT_EQ(RunQuillfen("play --headless --chart '" + chart + "' --music '" + bad + "'").exitCode, 2);
     EXPECT_EQ(RunQuillfen("play --headless").exitCode, 2);
+    const std::string still = WriteTempFile("still.json", ChartText({Note(1, 1.0f), Note(1, 2.0f)}, 0));
+    const CommandResult noRoad = RunQuillfen("play --headless --autoplay --chart '" + still + "'");
+    EXPECT_EQ(noRoad.exitCode, 2);
+    EXPECT_NE(noRoad.err.find("DurationNote"), std::string::npos) << noRoad.err;
     EXPECT_EQ(RunQuillfen("play --headless --song 999").exitCode, 2);
 }
 

@@ -54,6 +54,12 @@ TEST_P(LeadInTest, AnEarlyFirstNoteMovesTheRoadBackOneSecond) {
     Open({Note(1, GetParam().firstNote), Note(1, 6.0f)});
     EXPECT_FLOAT_EQ(parts.spawnerController->m_delayStartGame, GetParam().delay);
     EXPECT_FLOAT_EQ(parts.road->GetPosition().z, 21.0f * GetParam().delay);
+    // The music waits for the lead-in and starts on the frame after it ran out.
+    StartPlay();
+    int frames = 0;
+    for (; !parts.spawnerController->m_isSongPlayed && frames < 120; ++frames) Step();
+    ASSERT_TRUE(parts.spawnerController->m_isSongPlayed);
+    EXPECT_NEAR(static_cast<float>(frames) * Frame, GetParam().delay, 3 * Frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstNotes, LeadInTest,

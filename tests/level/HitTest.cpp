@@ -115,9 +115,26 @@ TEST_F(HitTest, APropShotHaltsTheLevelAndEndsItAfterTheGlassFade) {
     ASSERT_TRUE(StepUntil([&] { return MainGameState::MainGamePlayState == State::GameOver; }, 60));
     EXPECT_FALSE(prop->IsDisplayed());
     EXPECT_EQ(LevelStats::wrongShots, 1);
+    // The level waits for the glass to fade before it ends.
+    const float fade = parts.mainItemEffect->TimeFadeOutGlass;
+    Step(static_cast<int>(fade / Frame) - 1);
     EXPECT_FALSE(Left());
-    ASSERT_TRUE(StepUntil([&] { return Left(); }, 60));
+    ASSERT_TRUE(StepUntil([&] { return Left(); }, 3));
     EXPECT_EQ(UIGameplay::LastEndReason, "wrong_shot");
+}
+
+TEST_F(HitTest, TheRewoundRoadDoesNotDragAPassedPropThroughTheGun) {
+    OpenQuiet();
+    Tap();
+    // A prop the gun has just passed beside, now straight behind it.
+    PlaceBox(GameLayerConfig::Layer_Prop, 0, -1.5f);
+    Step();
+    auto& bus = Quillfen::EventDispatcher::Instance();
+    bus.PostEvent(std::string_view("GamePause"));
+    bus.PostEvent(std::string_view("SetStateContinue"));
+    Step(5);
+    EXPECT_EQ(LevelStats::wrongShots, 0) << "the road jumped back; the prop did not travel through the gun";
+    EXPECT_EQ(MainGameState::MainGamePlayState, State::GameOver);
 }
 
 TEST_F(HitTest, ThreeMissesEndTheLevelForLackOfLife) {

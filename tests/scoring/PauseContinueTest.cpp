@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "audio/SoundManager.h"
 #include "level/BoxSpawner.h"
 #include "level/LevelHarness.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
+#include "online/TrackingManager.h"
+#include "platform/engine/Resources.h"
 #include "scoring/FPS.h"
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/MainItemEffect.h"
@@ -114,5 +117,49 @@ TEST_F(PauseContinueTest, AContinueBringsBackTheBoxesHitJustBeforeAndDropsThoseF
         EXPECT_NE(b->GetNode().GetLayer(), 8) << "hittable again";
         EXPECT_TRUE(b->IsColliderOn()) << b->IndexNote;
         EXPECT_TRUE(b->IsDisplayed()) << b->IndexNote;
+    }
+}
+
+TEST_F(PauseContinueTest, AContinueResumesTheMusicOneSecondBackOnTheNextTap) {
+    auto& sound = Quillfen::SoundManager::Instance();
+    ASSERT_TRUE(
+        sound.LoadMusicFile(Quillfen::Platform::Resources::Root() / "Music" / "neon_drive.ogg.bytes"));
+    Autoplay();
+    Open(EvenNotes(20, 1.0f, 1.0f), 0.1f, sound.SoundLength);
+    Tap();
+    ASSERT_TRUE(StepUntil([&] { return sound.GetCurrentSongTime() >= 5.0f; }, 60 * 10));
+    auto& bus = Quillfen::EventDispatcher::Instance();
+    bus.PostEvent(std::string_view("GamePause"));
+    const float frozenAt = sound.GetCurrentSongTime();
+    Step(30);
+    EXPECT_FLOAT_EQ(sound.GetCurrentSongTime(), frozenAt) << "the music waits while frozen";
+    bus.PostEvent(std::string_view("SetStateContinue"));
+    Tap();
+    ASSERT_EQ(MainGameState::MainGamePlayState, State::Playing);
+    EXPECT_NEAR(sound.GetCurrentSongTime(), frozenAt - 1, 2 * Frame);
+}
+
+TEST_F(PauseContinueTest, TheEndPanelReportsTheShareOfTheSongPlayed) {
+    struct Case {
+        int consumed, notes;
+        const char* progress;
+    };
+    for (const Case c : {Case{3, 8, "37"}, Case{0, 0, "0"}}) {
+        Open(EvenNotes(8, 10.0f, 1.0f));
+        MainGameController::NoteConsumed = c.consumed;
+        MainGameController::SongNoteCount = c.notes;
+        parts.uiGameplay->OnShowPanelEndGame("empty_life");
+        const auto& events = Quillfen::TrackingManager::Instance().LoggedEvents();
+        const auto fail =
+            std::find_if(events.rbegin(), events.rend(), [](const auto& e) { return e.Name == "song_fail"; });
+        ASSERT_NE(fail, events.rend());
+        ASSERT_GE(fail->Parameters.size(), 6u);
+        const std::vector<Quillfen::TrackingManager::Parameter> progress(fail->Parameters.begin() + 4,
+                                                                         fail->Parameters.begin() + 6);
+        EXPECT_EQ(progress,
+                  (std::vector<Quillfen::TrackingManager::Parameter>{
+                      {"song_progress", c.progress}, {"song_last_note", std::to_string(c.consumed)}}));
+        Step();
+        EXPECT_EQ(Quillfen::Platform::SceneLoader::ActiveBuildIndex(), 3) << "no continue is offered yet";
     }
 }
