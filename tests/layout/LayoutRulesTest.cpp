@@ -77,12 +77,14 @@ TEST(StraightLineRuleTest, LaneOfANewLine) {
         int previousLineLane;
         float xOfLastBox;
         std::set<float> lanesX;
+        bool handEdited = false;
     };
     const Case cases[] = {
         {"15 units after a centre line", kRandom, 1.0f, 1, 0, {-2.5f, 2.5f}},
         {"15 units after a side line", kRandom, 1.0f, 0, -2.5f, {0}},
         {"14 units away: the previous box's lane", kRandom, 1.1f, 1, 2.0f, {2.5f}},
         {"after a straight-line note: any other lane", kStraight, 2.4f, 1, 0, {-2.5f, 2.5f}},
+        {"hand-edited: any lane but the previous box's", kRandom, 1.0f, 0, 0, {-2.5f, 2.5f}, true},
     };
     for (const auto& c : cases) {
         std::set<float> seen;
@@ -92,6 +94,7 @@ TEST(StraightLineRuleTest, LaneOfANewLine) {
             notes[0].NoteType = c.previousType;
             notes[1].NoteType = kStraight;
             notes[1].StartAndEndRange = kStart;
+            notes[1].IsHandEdited = c.handEdited;
             Layout layout(notes, 10);
             Rules::m_indexTypeStrainghtLine = c.previousLineLane;
             Rules::m_xOfLastBox = c.xOfLastBox;
@@ -351,15 +354,34 @@ TEST(DiagonalRuleTest, GroupWithoutEndEndsWhereTheDiagonalStops) {
     EXPECT_EQ(xs[5], xs[4]) << "past the end of its line a diagonal note stands where the last box stood";
 }
 
-TEST(DiagonalRuleTest, HeldNeighbourKeepsThePreviousX) {
-    NoteList notes = Notes({0.5f, 1.0f, 1.1f});
-    notes[1] = Note(kHeld, 1.0f, 1.05f);
-    notes[1].NoteType = kRandom;
-    notes[2] = HandEdited(1, 1.1f, kDiagonal, kStart, 2);
-    Layout layout(notes);
-    Rules::m_xOfLastBox = 0.4f;
-    layout.m_boxCouting = 2;
-    EXPECT_EQ(layout.GetXPositionCurrentBox(kDiagonal), 0.4f);
+// Next to a held note a line keeps to the held note's x: a diagonal on either side of one, a
+// zigzag only when it starts right after one.
+TEST(LineRuleTest, HeldNeighbourKeepsThePreviousX) {
+    struct Case {
+        const char* name;
+        int rule;
+        int startAndEndRange;
+        bool currentIsHeld;
+        float x;
+    };
+    const Case cases[] = {
+        {"diagonal start after a held note", kDiagonal, kStart, false, 0.4f},
+        {"held diagonal note", kDiagonal, kStart, true, 0.4f},
+        {"zigzag start after a held note", kZicZac, kStart, false, 0.4f},
+        // Not a start: a new zigzag from its first lane (the pair is still (0, 0)).
+        {"zigzag going on after a held note", kZicZac, 0, false, -2.5f},
+    };
+    for (const auto& c : cases) {
+        NoteList notes = Notes({0.5f, 1.0f, 1.1f, 1.2f});
+        notes[1] = Note(kHeld, 1.0f, 1.05f);
+        notes[2] = HandEdited(c.currentIsHeld ? kHeld : 1, 1.1f, c.rule, c.startAndEndRange, 2);
+        notes[3] = HandEdited(1, 1.2f, c.rule, 0, 2);
+        Layout layout(notes);
+        Rules::m_xOfLastBox = 0.4f;
+        layout.m_boxCouting = 2;
+        EXPECT_EQ(layout.GetXPositionCurrentBox(c.rule), c.x) << c.name;
+        EXPECT_EQ(Rules::m_xOfLastBox, c.x) << c.name;
+    }
 }
 
 TEST(ZicZacRuleTest, FiveNotesTurnAtTheirThirdNote) {
