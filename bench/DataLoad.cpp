@@ -13,19 +13,14 @@
 #include "platform/net/NetworkReachability.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveKey.h"
+#include "TemporaryDataFolder.h"
 
 using namespace Quillfen;
 
 namespace {
 
 void UseTemporaryDataFolder() {
-    static const std::filesystem::path dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quillfen-bench-data-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    Platform::DataFolder::Override(dir);
+    QuillfenBench::UseTemporaryDataFolder();
     Platform::NetworkReachability::SetOffline(true);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/storage/SaveFile.h"
 #include "platform/storage/SaveKey.h"
 #include "platform/storage/SaveSettings.h"
+#include "TemporaryDataFolder.h"
 
 using namespace Quillfen::Platform;
 
@@ -27,17 +28,8 @@ std::string ProfileText() {
     return text;
 }
 
-void UseTemporaryDataFolder() {
-    static const std::filesystem::path dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillfen-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    DataFolder::Override(dir);
-}
-
 void BM_SaveProfile(benchmark::State& state) {
-    UseTemporaryDataFolder();
+    QuillfenBench::UseTemporaryDataFolder();
     const std::string text = ProfileText();
     if (SaveKey::Default() == nullptr) state.SkipWithError("no save settings");
     for (auto _ : state) {
@@ -49,7 +41,7 @@ void BM_SaveProfile(benchmark::State& state) {
 BENCHMARK(BM_SaveProfile)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadProfile(benchmark::State& state) {
-    UseTemporaryDataFolder();
+    QuillfenBench::UseTemporaryDataFolder();
     const std::string text = ProfileText();
     if (!SaveFile::Save("user_data", text)) state.SkipWithError("save failed");
     for (auto _ : state) {

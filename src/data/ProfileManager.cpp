@@ -199,7 +199,9 @@ void ProfileManager::LoadUserData() {
     }
     SaveFile::Failure reason = SaveFile::Failure::None;
     std::optional<std::string> text = SaveFile::Load(GameDataFilePath::USER_DATA, &reason);
+    // Members missing from the file keep the values of a new profile, starting coins included.
     UserDataModel loaded;
+    loaded.Coin = GameManager::Instance().RemoteConfigData().FirstTimeCoin;
     if (text && !text->empty() && Platform::JsonRecord::FromText(*text, loaded)) {
         UserData = std::move(loaded);
         return;

@@ -221,6 +221,17 @@ TEST_F(ProfileTest, AProfileThatIsNoRecordIsKeptAsideToo) {
     EXPECT_EQ(profile.Coin(), 100);
 }
 
+TEST_F(ProfileTest, MembersMissingFromTheFileKeepTheValuesOfANewProfile) {
+    UseResources({{"RemoteConfigData.json", RemoteRecord({{"FirstTimeCoin", "50"}})}});
+    ASSERT_TRUE(SaveFile::Save("user_data", R"({"Name":"Ana","ListSongOwned":[2],"Unknown":true})"));
+    auto& profile = Profile();
+    EXPECT_FALSE(profile.KeptAsideFile().has_value());
+    EXPECT_EQ(profile.Name(), "Ana");
+    EXPECT_EQ(profile.UserData.ListSongOwned, std::vector<std::int32_t>{2});
+    EXPECT_EQ(profile.Coin(), 50);
+    EXPECT_EQ(profile.KeyCollected(), 0);
+}
+
 TEST_F(ProfileTest, KillingTheGameWhileItSavesNeverLeavesAnUnreadableProfile) {
     ASSERT_NE(Platform::SaveKey::Default(), nullptr);  // derived once, before the children fork
     Profile().Coin(1);
