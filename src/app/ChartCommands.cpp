@@ -17,6 +17,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/storage/AtomicFile.h"
+#include "scenes/LevelSceneBuilder.h"
 
 namespace Quillfen::App {
 namespace {
@@ -26,9 +27,6 @@ std::string ShortFloat(float v) {
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
-
-// The minimum-distance table the level scene sets up for MainGameConfig.
-const Corvala::LimitDistanceDataModel kLevelLimitDistanceTemplate{{{0, 15}}};
 
 // Where the level spawned a note: its box x and colour (a gate's new colour), its props, its key.
 void SpawnFields(Platform::JsonWriter& w, const Corvala::NoteSpawnRecord& r) {
@@ -180,7 +178,7 @@ int RunChartLayout(const ChartLayoutOptions& options) {
     // As the level does it: the minimum distance for the player's stars, the road speed of
     // the chart, then the preparation passes on the chart's own note list.
     Corvala::MainGameConfig limits;
-    limits.SetTemplateData(kLevelLimitDistanceTemplate);
+    limits.SetTemplateData(Corvala::LevelSceneBuilder::LimitDistanceTemplate());
     limits.ParseTotalStarToTemplateMode(options.stars);
     const float roadSpeed = options.roadSpeed.value_or(Corvala::TovikConfig::RoadSpeed * song.DurationNote);
     const std::uint64_t seed = options.seed.value_or(Platform::Random::CurrentSeed());

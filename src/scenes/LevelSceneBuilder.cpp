@@ -197,7 +197,7 @@ void LevelSceneBuilder::Build(Scene& scene) {
     Node* level = scene.CreateNode("MainGame");
 
     auto* config = level->AddComponent<MainGameConfig>();
-    config->SetTemplateData(LimitDistanceDataModel{{{0, 15.0f}}});
+    config->SetTemplateData(LimitDistanceTemplate());
     auto* controller = level->AddComponent<MainGameController>(nullptr, config);
     auto* reader = level->AddComponent<JsonReader>();
     auto* speed = level->AddComponent<ChangeGameSpeed>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/LimitDistanceDataModel.h"
 #include "platform/engine/Math.h"
 
 namespace Quillfen::Platform {
@@ -58,6 +59,9 @@ public:
     // Scene settings the level is built with.
     static constexpr float SpawnHeight = 0.5f;
     static constexpr float TimeBetweennChangeSpeed = 1.0f;
+    // The minimum-distance template table of the level (and of the layout command): one row,
+    // 0 stars -> 15 units.
+    static LimitDistanceDataModel LimitDistanceTemplate() { return {{{0, 15.0f}}}; }
     static constexpr Platform::Vector3 BoxSize{1, 1, 1};
     // The gun meets a box up to 1.7 units beside it: beyond the 1.5 of a shown cool hit, short of
     // the 2.2 that keeps a free prop away from its box.
