@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/PlayableChart.h"
 #include "audio/SoundManager.h"
 #include "chart/ChartParser.h"
 #include "chart/JsonReader.h"
@@ -95,12 +96,7 @@ void Collect(HeadlessPlay::Report& r) {
 bool HeadlessPlay::Run(const Options& options, Report& report, std::string& error) {
     Corvala::TypeOfData::SongDataModel song;
     if (!Corvala::ChartParser::Parse(options.chartText, song, error)) return false;
-    // The road speed is this factor times 210: at 0 or below no box ever comes to the gun, and
-    // the run would report a finished level in which nothing was played.
-    if (!(song.DurationNote > 0)) {
-        error = "the chart's DurationNote must be above 0 (it sets the road speed)";
-        return false;
-    }
+    if (!IsPlayableChart(song, error)) return false;
 
     SoundManager::EngineSettings.RunMode = Platform::AudioSystem::Mode::Virtual;
     if (!PrepareSong(options, song, error)) return false;

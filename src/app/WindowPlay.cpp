@@ -8,6 +8,7 @@
 #include "app/CatalogueSongLoader.h"
 #include "app/GameWindow.h"
 #include "app/LevelHud.h"
+#include "app/PlayableChart.h"
 #include "app/SongClockFollower.h"
 #include "audio/SoundManager.h"
 #include "chart/ChartParser.h"
@@ -63,7 +64,8 @@ bool LoadSongForWindow(std::int32_t id, std::string& name, std::string& error) {
 
 bool LoadChart(const WindowPlay::Options& options, std::string& error) {
     Corvala::TypeOfData::SongDataModel song;
-    if (!Corvala::ChartParser::Parse(options.chartText, song, error)) return false;
+    if (!Corvala::ChartParser::Parse(options.chartText, song, error) || !IsPlayableChart(song, error))
+        return false;
     SoundManager& sound = SoundManager::Instance();
     sound.SongDataString = options.chartText;
     if (options.musicFile.empty()) {

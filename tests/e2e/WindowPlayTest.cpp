@@ -146,14 +146,21 @@ TEST_F(WindowPlayTest, APlayerWhoNeverTouchesLeavesTheLevelWaiting) {
     EXPECT_EQ(result.NoteConsumed, 0);
 }
 
-TEST_F(WindowPlayTest, ABrokenChartIsRefusedWithItsReason) {
-    WindowPlay::Options options;
-    options.chartText = "{ not a chart";
-    options.offscreen = true;
-    options.maxFrames = 10;
-    const WindowPlay::Result result = WindowPlay::Run(options);
-    EXPECT_EQ(result.status, WindowPlay::Status::Failed);
-    EXPECT_FALSE(result.message.empty());
+TEST_F(WindowPlayTest, ABrokenOrStillChartIsRefusedWithItsReason) {
+    struct Case {
+        std::string chart, reason;
+    };
+    // A chart without a road speed reads well but would never bring a box to the gun.
+    for (const Case& c : {Case{"{ not a chart", ""}, Case{ChartText({Note(1, 2.0f)}, 0), "DurationNote"}}) {
+        WindowPlay::Options options;
+        options.chartText = c.chart;
+        options.offscreen = true;
+        options.maxFrames = 10;
+        const WindowPlay::Result result = WindowPlay::Run(options);
+        EXPECT_EQ(result.status, WindowPlay::Status::Failed) << c.chart;
+        EXPECT_FALSE(result.message.empty());
+        EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
+    }
 }
 
 // Space taps the level into play; Escape is the back button, which in debug mode leaves the level.
