@@ -82,13 +82,23 @@ void LoadLocked(State& s) {
     }
 }
 
+// The file is JSON, which holds only UTF-8: a text with invalid sequences is kept with U+FFFD in
+// their place, in memory as in the file, so a value reads back the same after a restart.
+std::string ValidUtf8(std::string_view text) {
+    const nlohmann::json value = std::string(text);
+    const std::string written = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json::parse(written).get<std::string>();
+}
+
 bool SaveLocked(State& s) {
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : s.values) {
         std::visit([&](const auto& v) { json[key] = v; }, value);
     }
+    // Replacing, not throwing: one bad key must not stop every later save.
+    const std::string text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string error;
-    if (AtomicFile::Write(FilePath(), json.dump(2) + "\n", &error)) return true;
+    if (AtomicFile::Write(FilePath(), text + "\n", &error)) return true;
     Log::Error("cannot save preferences: " + error);
     return false;
 }
@@ -143,7 +153,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    Set(key, std::string(value));
+    Set(key, ValidUtf8(value));
 }
 
 bool PreferenceStore::HasKey(std::string_view key) {

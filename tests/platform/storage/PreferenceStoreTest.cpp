@@ -86,6 +86,16 @@ TEST(PreferenceStoreTest, NonFiniteFloatsAreRefused) {
     EXPECT_EQ(PreferenceStore::GetFloat("speed"), 1.25f);
 }
 
+TEST(PreferenceStoreTest, InvalidUtf8TextDoesNotStopLaterSaves) {
+    PreferenceStore::SetString("name", "caf\xe9 \xff");
+    PreferenceStore::SetInt("coins", 5);
+    const std::string stored = PreferenceStore::GetString("name");
+    PreferenceStore::Reload();
+    EXPECT_EQ(PreferenceStore::GetInt("coins"), 5);
+    EXPECT_EQ(PreferenceStore::GetString("name"), stored);
+    EXPECT_EQ(stored.rfind("caf", 0), 0u);
+}
+
 TEST(PreferenceStoreTest, DamagedFileIsKeptAsideAndDefaultsApply) {
     ASSERT_TRUE(AtomicFile::Write(PreferencesFile(), "{\"coins\": 5, broken"));
     PreferenceStore::Reload();
