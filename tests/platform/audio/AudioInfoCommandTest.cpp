@@ -80,8 +80,10 @@ TEST(AudioInfoCommandTest, UnreadableAndUndecodableFilesFailWithAReason) {
 // refused before anything runs.
 TEST(AudioInfoCommandTest, AudioDeviceOptionsReachTheEngineSettings) {
     const auto file = Quillfen::Test::WriteTempFile("options.ogg", Quillfen::Test::SineOgg(44100, 1, 4410));
-    for (const auto& bad : {std::vector<std::string>{"--audio-buffer", "8"}, {"--audio-buffer", "100000"},
-                            {"--audio-rate", "1000"}, {"--audio-rate", "fast"}}) {
+    for (const auto& bad : {std::vector<std::string>{"--audio-buffer", "8"},
+                            {"--audio-buffer", "100000"},
+                            {"--audio-rate", "1000"},
+                            {"--audio-rate", "fast"}}) {
         std::vector<std::string> args = bad;
         args.insert(args.end(), {"audio", "info", file.string()});
         CommandResult r = RunQuillfen(args);
@@ -91,7 +93,8 @@ TEST(AudioInfoCommandTest, AudioDeviceOptionsReachTheEngineSettings) {
     }
     const auto defaults = Quillfen::SoundManager::EngineSettings;
     EXPECT_EQ(defaults.BufferFrames, 512);
-    CommandResult r = RunQuillfen({"--audio-rate", "44100", "--audio-buffer", "1024", "audio", "info", file.string()});
+    CommandResult r =
+        RunQuillfen({"--audio-rate", "44100", "--audio-buffer", "1024", "audio", "info", file.string()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Quillfen::SoundManager::EngineSettings.SampleRate, 44100);
     EXPECT_EQ(Quillfen::SoundManager::EngineSettings.BufferFrames, 1024);

@@ -62,7 +62,8 @@ TEST(DummyDriverTest, PlaysInRealTimeOnTheDeviceThread) {
 
 // The device's rate and buffer size are settings; the dummy driver takes them as asked.
 TEST(DummyDriverTest, OpensWithTheRateAndBufferOfTheSettings) {
-    for (const auto& [rate, frames] : {std::pair{48000, 512}, std::pair{44100, 1024}, std::pair{22050, 256}}) {
+    for (const auto& [rate, frames] :
+         {std::pair{48000, 512}, std::pair{44100, 1024}, std::pair{22050, 256}}) {
         SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(frames) + " frames");
         AudioSystem system;
         AudioSystem::Settings settings;
