@@ -74,3 +74,28 @@ TEST(DummyDriverTest, OpensWithTheRateAndBufferOfTheSettings) {
         EXPECT_EQ(system.BufferFrames(), frames);
     }
 }
+
+// No device can be opened (here: a driver that does not exist): the engine falls back to the
+// dummy driver, so the music still plays, and its clock runs, in real time.
+TEST(DummyDriverTest, FallsBackToTheDummyDriverWhenNoDeviceOpens) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    AudioSystem system;
+    ASSERT_TRUE(system.Initialize(AudioSystem::Settings{}));
+    EXPECT_EQ(system.GetBackend(), AudioSystem::Backend::Dummy);
+    auto sound = Sound::FromMemory(Quillfen::Test::SineOgg(44100, 2, 441000), Sound::Mode::Stream, nullptr);
+    ASSERT_TRUE(sound);
+    Channel channel = system.PlaySound(sound, nullptr, false, true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (channel.GetPosition() < 50 && std::chrono::steady_clock::now() < deadline) {
+        system.Update(0.0);
+        std::this_thread::yield();
+    }
+    EXPECT_GE(channel.GetPosition(), 50u);
+    system.Release();
+    if (before != nullptr)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
