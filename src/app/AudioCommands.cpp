@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/CommandContext.h"
 #include "platform/audio/VorbisDecoder.h"
 
 namespace Quillfen::App {
@@ -24,14 +25,17 @@ int RunAudioInfo(const std::string& file) {
     return 0;
 }
 
-void AddAudioCommands(CLI::App& app, int& exitCode) {
+void AddAudioCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     CLI::App* audio = app.add_subcommand("audio", "Audio file tools");
     audio->require_subcommand(1);
     CLI::App* info =
         audio->add_subcommand("info", "Sample rate, channels and exact length of an Ogg Vorbis file");
     auto file = std::make_shared<std::string>();
     info->add_option("FILE", *file, "Ogg Vorbis file")->required();
-    info->callback([file, &exitCode]() { exitCode = RunAudioInfo(*file); });
+    info->callback([file, &context, &exitCode]() {
+        ApplyCommonOptions(context);
+        exitCode = RunAudioInfo(*file);
+    });
 }
 
 }  // namespace Quillfen::App

@@ -10,9 +10,12 @@ struct CommandContext {
     std::string resourcesDir;
     bool debug = false;
     std::string country;  // the mobile network's country, which a desktop does not have
+    int audioRate = 0;     // audio device sample rate; 0 keeps the default
+    int audioBuffer = 0;   // audio device buffer in frames; 0 keeps the default
 };
 
-// Applies the shared options (data folder, resources, debug switch, country) before a command runs.
+// Applies the shared options (data folder, resources, debug switch, country, audio device) before a
+// command runs.
 void ApplyCommonOptions(const CommandContext& context);
 
 }  // namespace Quillfen::App

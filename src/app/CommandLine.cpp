@@ -7,6 +7,8 @@
 
 #include "app/CommandContext.h"
 #include "app/Commands.h"
+#include "audio/SoundManager.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/storage/DataFolder.h"
 
@@ -15,6 +17,8 @@ namespace Quillfen::App {
 void ApplyCommonOptions(const CommandContext& context) {
     if (!context.dataDir.empty()) Platform::DataFolder::Override(context.dataDir);
     if (!context.country.empty()) Platform::DeviceInfo::SetNetworkCountry(context.country);
+    if (context.audioRate > 0) SoundManager::EngineSettings.SampleRate = context.audioRate;
+    if (context.audioBuffer > 0) SoundManager::EngineSettings.BufferFrames = context.audioBuffer;
     ApplyResourceAndDebugOptions(context);
 }
 
@@ -31,6 +35,13 @@ int RunCommandLine(int argc, char** argv) {
                        ? std::string()
                        : std::string("expected two or three letters");
         });
+
+    // A larger buffer cures crackling on a slow machine at the cost of latency; the song clock
+    // follows the device either way.
+    app.add_option("--audio-rate", context.audioRate, "Audio device sample rate in Hz (default 48000)")
+        ->check(CLI::Range(8000, 192000));
+    app.add_option("--audio-buffer", context.audioBuffer, "Audio device buffer in frames (default 512)")
+        ->check(CLI::Range(16, Platform::AudioMixer::kMaxFrames));
 
     int exitCode = 0;
     AddCommands(app, context, exitCode);

@@ -41,7 +41,7 @@ void PrintPackagedContent() {
 void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     AddChartCommands(app, context, exitCode);
     AddDataCommands(app, context, exitCode);
-    AddAudioCommands(app, exitCode);
+    AddAudioCommands(app, context, exitCode);
     AddPlayCommands(app, context, exitCode);
 }
 

@@ -220,6 +220,7 @@ float SoundManager::GetCurrentSongTime() const {
 
 void SoundManager::LoadSong(const SongDataModel& songData, ProgressCallback onDownloadProgress) {
     if (!m_isInit) Initialize();
+    m_requestedSong = songData.ID;
     m_isLoadSongDataSuccess = false;
     m_isLoadSongMp3Success = false;
     LoadSongMp3(songData, std::move(onDownloadProgress), true);
@@ -229,6 +230,7 @@ void SoundManager::LoadSong(const SongDataModel& songData, ProgressCallback onDo
 void SoundManager::LoadSongListening(const SongDataModel& songData, ProgressCallback onDownloadProgress,
                                      bool forcePlay) {
     if (!m_isInit) Initialize();
+    m_requestedSong = songData.ID;
     if (songData.ID == m_currentSongLoaded && m_songAudioPlayer.IsPlaying && m_isLoadSongMp3Success) {
         if (forcePlay)
             PlaySong(0.0f);
@@ -303,13 +305,14 @@ void SoundManager::LoadSongMp3(const SongDataModel& songData, ProgressCallback o
             if (!SoundManager::HasInstance()) return;
             SoundManager& manager = SoundManager::Instance();
             manager.RemoveDownloading(songData.ID);
-            manager.LoadSongMp3(songData, {}, false, true);
+            if (manager.m_requestedSong == songData.ID) manager.LoadSongMp3(songData, {}, false, true);
         },
         [songID, fileName]() {
             if (!SoundManager::HasInstance()) return;
             SoundManager& manager = SoundManager::Instance();
             manager.RemoveDownloading(songID);
-            manager.FailSongLoad("the download of " + fileName + " failed");
+            if (manager.m_requestedSong == songID)
+                manager.FailSongLoad("the download of " + fileName + " failed");
         },
         std::move(progress));
 }
@@ -372,10 +375,11 @@ void SoundManager::LoadSongData(const SongDataModel& songData, bool afterDownloa
     DownloadSongFile(
         fileName, false,
         [songData]() {
-            if (SoundManager::HasInstance()) SoundManager::Instance().LoadSongData(songData, true);
+            if (SoundManager::HasInstance() && SoundManager::Instance().m_requestedSong == songData.ID)
+                SoundManager::Instance().LoadSongData(songData, true);
         },
-        [fileName]() {
-            if (SoundManager::HasInstance())
+        [songID = songData.ID, fileName]() {
+            if (SoundManager::HasInstance() && SoundManager::Instance().m_requestedSong == songID)
                 SoundManager::Instance().FailSongLoad("the download of " + fileName + " failed");
         },
         {});

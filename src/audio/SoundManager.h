@@ -145,6 +145,9 @@ private:
     bool m_isLoadSongDataSuccess = false;
     bool m_isLoadSongMp3Success = false;
     std::int32_t m_currentSongLoaded = 0;
+    // The song of the latest request, level or preview: a download that ends after the player has
+    // moved on to another song only leaves its file behind.
+    std::int32_t m_requestedSong = 0;
     std::vector<std::int32_t> m_listSongDownloading;
     SongAudioPlayer m_songAudioPlayer;
     SoundIngameController* m_soundIngameController = nullptr;

@@ -186,3 +186,38 @@ TEST_F(SongDownloadTest, CancelledMusicDownloadFailsTheLoad) {
     EXPECT_FALSE(Has(QFEventID::LoadSongSuccess));
     EXPECT_FALSE(Downloaded("Music/slow.ogg"));
 }
+
+// A download that ends after the player has asked for another song belongs to a request nobody
+// waits for: it must not replace that song's music or chart, nor fail its load. The file is kept.
+TEST_F(SongDownloadTest, DownloadOfASongLeftBehindLeavesTheNextSongAlone) {
+    ServeSong("left");  // "gone" is not served
+    Start();
+    for (bool served : {true, false}) {
+        SCOPED_TRACE(served ? "download succeeds" : "download fails");
+        const std::string name = served ? "left" : "gone";
+        const std::string nextChart = QuillfenTest::ChartJson() + "\n";
+        QuillfenTest::WriteDataFile("Music/next.ogg", QuillfenTest::SongOgg(3.0));
+        QuillfenTest::WriteDataFile("Music/next.json", nextChart);
+        Events.clear();
+        const SongDataModel behind = Song(served ? 31 : 33, name, false);
+        Sound().LoadSong(behind);
+        Sound().LoadSong(Song(32, "next", false));  // ready at once, from the data folder
+        ASSERT_TRUE(RunUntil(QFEventID::LoadSongSuccess));
+        const Platform::Sound* next = Player().sound.get();
+        ASSERT_TRUE(QuillfenTest::StepUntil([&] { return !Sound().IsDownloadSong(behind.ID); }));
+        Frames(2);
+        EXPECT_EQ(Sound().CurrentSongLoaded(), 32);
+        EXPECT_EQ(Player().sound.get(), next);
+        EXPECT_EQ(Sound().SongDataString, nextChart);
+        EXPECT_FLOAT_EQ(Sound().SoundLength, 3.0f);
+        EXPECT_EQ(std::count(Events.begin(), Events.end(), QFEventID::LoadSongMP3Success), 1);
+        EXPECT_FALSE(Has(QFEventID::LoadSongFailed));
+        EXPECT_EQ(Downloaded("Music/" + name + ".ogg"), served);
+        if (!served) continue;
+        // Asked for again, the song comes from the data folder.
+        Events.clear();
+        Sound().LoadSongListening(behind, {}, false);
+        EXPECT_EQ(Events, (EventList{QFEventID::LoadSongMP3Success}));
+        EXPECT_EQ(Sound().CurrentSongLoaded(), 31);
+    }
+}

@@ -7,8 +7,9 @@
 namespace Quillfen::Platform {
 
 // Turns the mixer's once-per-callback report of a channel into a smooth position: between two
-// callbacks the position moves on with the time elapsed since the last one, never past where the
-// next callback starts, and it never goes backwards within one start or seek (epoch).
+// callbacks the position moves on with the time elapsed since the last one's stamp, at the rate
+// of that mix, at most one mix beyond it either way; it never goes backwards within one start or
+// seek (epoch) and never reads before the epoch's start.
 class SongClock {
 public:
     // Source frames since the epoch's start frame, at clock time now (seconds).

@@ -4,6 +4,7 @@
 
 #include "AudioTestSounds.h"
 #include "app/CommandLine.h"
+#include "audio/SoundManager.h"
 
 namespace {
 
@@ -73,4 +74,29 @@ TEST(AudioInfoCommandTest, UnreadableAndUndecodableFilesFailWithAReason) {
         EXPECT_TRUE(r.out.empty());
         EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
     }
+}
+
+// Every command takes the audio device's rate and buffer size; values the device cannot use are
+// refused before anything runs.
+TEST(AudioInfoCommandTest, AudioDeviceOptionsReachTheEngineSettings) {
+    const auto file = Quillfen::Test::WriteTempFile("options.ogg", Quillfen::Test::SineOgg(44100, 1, 4410));
+    for (const auto& bad : {std::vector<std::string>{"--audio-buffer", "8"},
+                            {"--audio-buffer", "100000"},
+                            {"--audio-rate", "1000"},
+                            {"--audio-rate", "fast"}}) {
+        std::vector<std::string> args = bad;
+        args.insert(args.end(), {"audio", "info", file.string()});
+        CommandResult r = RunQuillfen(args);
+        EXPECT_EQ(r.code, 2) << bad[0] << " " << bad[1];
+        EXPECT_NE(r.err.find(bad[0]), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    const auto defaults = Quillfen::SoundManager::EngineSettings;
+    EXPECT_EQ(defaults.BufferFrames, 512);
+    CommandResult r =
+        RunQuillfen({"--audio-rate", "44100", "--audio-buffer", "1024", "audio", "info", file.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Quillfen::SoundManager::EngineSettings.SampleRate, 44100);
+    EXPECT_EQ(Quillfen::SoundManager::EngineSettings.BufferFrames, 1024);
+    Quillfen::SoundManager::EngineSettings = defaults;
 }

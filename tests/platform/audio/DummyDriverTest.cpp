@@ -59,3 +59,43 @@ TEST(DummyDriverTest, PlaysInRealTimeOnTheDeviceThread) {
     }
     channel.Stop();
 }
+
+// The device's rate and buffer size are settings; the dummy driver takes them as asked.
+TEST(DummyDriverTest, OpensWithTheRateAndBufferOfTheSettings) {
+    for (const auto& [rate, frames] :
+         {std::pair{48000, 512}, std::pair{44100, 1024}, std::pair{22050, 256}}) {
+        SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(frames) + " frames");
+        AudioSystem system;
+        AudioSystem::Settings settings;
+        settings.SampleRate = rate;
+        settings.BufferFrames = frames;
+        ASSERT_TRUE(system.Initialize(settings));
+        EXPECT_EQ(system.SampleRate(), rate);
+        EXPECT_EQ(system.BufferFrames(), frames);
+    }
+}
+
+// No device can be opened (here: a driver that does not exist): the engine falls back to the
+// dummy driver, so the music still plays, and its clock runs, in real time.
+TEST(DummyDriverTest, FallsBackToTheDummyDriverWhenNoDeviceOpens) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    AudioSystem system;
+    ASSERT_TRUE(system.Initialize(AudioSystem::Settings{}));
+    EXPECT_EQ(system.GetBackend(), AudioSystem::Backend::Dummy);
+    auto sound = Sound::FromMemory(Quillfen::Test::SineOgg(44100, 2, 441000), Sound::Mode::Stream, nullptr);
+    ASSERT_TRUE(sound);
+    Channel channel = system.PlaySound(sound, nullptr, false, true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (channel.GetPosition() < 50 && std::chrono::steady_clock::now() < deadline) {
+        system.Update(0.0);
+        std::this_thread::yield();
+    }
+    EXPECT_GE(channel.GetPosition(), 50u);
+    system.Release();
+    if (before != nullptr)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}

@@ -37,7 +37,7 @@ TEST(SongClockTest, MovesSmoothlyBetweenCallbacksAndNeverBackwards) {
         }
         const double p = clock.Position(s, now);
         ASSERT_GE(p, last) << now;
-        ASSERT_LE(p, s.PositionEnd) << now;
+        ASSERT_LE(p, s.PositionEnd + framesPerCallback) << "at most one mix ahead, at " << now;
         if (p > last) ++distinct;
         last = p;
     }
@@ -52,6 +52,39 @@ TEST(SongClockTest, ANewEpochMayStartEarlier) {
     EXPECT_DOUBLE_EQ(clock.Position({1, 0, 900.0, 1000.0, 0.0, 0.01, false}, 0.01), 1512.0);
     // A seek is a new epoch: positions restart from its own start.
     EXPECT_DOUBLE_EQ(clock.Position({2, 1, 0.0, 512.0, 0.02, 0.01, false}, 0.025), 256.0);
+}
+
+// The device plays its buffers at a steady pace however late or early the callback thread wakes:
+// read through the callback stamps, the clock stays on that pace instead of stopping at the end of
+// a late callback's mix or jumping ahead to an early one's.
+TEST(SongClockTest, StaysOnTheDevicePaceThroughLateAndEarlyCallbacks) {
+    const double period = 512.0 / 48000.0;
+    const double rate = 1.4 * 44100.0;  // source frames per second at pitch 1.4
+    CallbackTimer timer;
+    SongClock clock;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> noise(-0.002, 0.002);
+    VoiceStatus::Snapshot s;
+    int callback = 0;
+    double nextCallback = 0.0;
+    double last = -1.0;
+    double worstMs = 0.0;
+    for (double now = 0.0; now < 20.0; now += 0.001) {
+        while (nextCallback <= now) {
+            const double stamp = timer.Stamp(nextCallback, period);
+            s = {1, 0, callback * period * rate, (callback + 1) * period * rate, stamp, period, false};
+            ++callback;
+            nextCallback = callback * period + noise(rng);
+        }
+        const double p = clock.Position(s, now);
+        ASSERT_GE(p, last) << now;
+        last = p;
+        if (now > 1.0) worstMs = std::max(worstMs, std::abs(p - now * rate) * 1000.0 / 44100.0);
+    }
+    EXPECT_LT(worstMs, 1.0);
+
+    // A fresh start or seek reported before its stamp reads as its start, not before it.
+    EXPECT_DOUBLE_EQ(clock.Position({2, 1, 0.0, 512.0, 30.0, period, false}, 29.999), 0.0);
 }
 
 // Callback stamps follow the device's pace through scheduling noise, and start again after a
