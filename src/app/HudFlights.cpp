@@ -56,7 +56,7 @@ void HudFlights::Follow(const Node& node, Vector3 target, Vector2 canvasTarget, 
     }
     Way& way = it->second;
     way.lastDistance = distance;
-    m_seen[&node] = true;
+    way.seen = true;
     const float whole = Distance(way.start, target);
     const float done = whole > 1e-4f ? std::clamp(1 - distance / whole, 0.0f, 1.0f) : 1.0f;
     if (done >= 0.999f) return;  // landed: the counter shows it
@@ -68,7 +68,7 @@ void HudFlights::Follow(const Node& node, Vector3 target, Vector2 canvasTarget, 
 void HudFlights::Update(const Platform::Scene& scene, const Platform::Camera* camera, const Canvas& canvas,
                         const Targets& targets, const std::string& coinTrailName) {
     m_flights.clear();
-    m_seen.clear();
+    for (auto& [node, way] : m_ways) way.seen = false;
     Found found;
     for (const Node* root : scene.RootNodes()) Collect(*root, coinTrailName, found);
     const std::size_t keys = std::min({found.flyingKeys.size(), found.keySlots.size(), targets.keySlots.size()});
@@ -81,7 +81,7 @@ void HudFlights::Update(const Platform::Scene& scene, const Platform::Camera* ca
             Follow(*trail, found.coinIcon->GetPosition(), targets.coinCounter, false, 0, camera, canvas);
     // Nodes no longer flying (back in the pool) forget their way.
     for (auto it = m_ways.begin(); it != m_ways.end();)
-        it = m_seen.count(it->first) != 0 ? std::next(it) : m_ways.erase(it);
+        it = it->second.seen ? std::next(it) : m_ways.erase(it);
 }
 
 }  // namespace Quillfen::App

@@ -48,12 +48,12 @@ private:
         Platform::Vector3 start;   // where the flight was first seen, in the level's space
         Platform::Vector2 canvas;  // the same point on the canvas
         float lastDistance = 0;
+        bool seen = false;  // still flying this frame
     };
     void Follow(const Platform::Node& node, Platform::Vector3 target, Platform::Vector2 canvasTarget, bool key,
                 int slot, const Platform::Camera* camera, const Canvas& canvas);
 
     std::unordered_map<const Platform::Node*, Way> m_ways;
-    std::unordered_map<const Platform::Node*, bool> m_seen;
     std::vector<Flight> m_flights;
 };
 

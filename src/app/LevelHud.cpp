@@ -7,12 +7,12 @@
 #include "chart/TovikConfig.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/SceneLoader.h"
 #include "scenes/LevelPalette.h"
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/TimeAndStarUi.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/SceneLoader.h"
 #include "themes/VfxLightRoadManager.h"
 
 namespace Quillfen::App {
@@ -39,6 +39,10 @@ constexpr int kKeySlots = 3;
 // Counters on the canvas: the coin icon and the first key slot (the others follow to its right).
 constexpr float kCoinX = 880, kCoinY = 140, kCoinSize = 44;
 constexpr float kKeyX = 820, kKeyY = 220, kKeyW = 50, kKeyH = 26, kKeyStep = 70;
+
+float KeySlotX(int i) {
+    return kKeyX + static_cast<float>(i) * kKeyStep;
+}
 
 bool Fever() {
     return Corvala::VfxLightRoadManager::ComboState == Corvala::VfxLightRoadManager::FerVerTimeStatus::Enable;
@@ -129,7 +133,7 @@ void LevelHud::DrawItems(Platform::Renderer& r, const Corvala::LevelSceneBuilder
     Text(r, std::to_string(items->ShownCoins()), 700, 130, 165, 64, 56, kText, TextStyle::Horizontal::Right);
     for (int i = 0; i < kKeySlots; ++i) {
         const Color c = i < items->CountKey() ? LevelPalette::Key : kStarOff;
-        r.DrawRect(Place(kKeyX + static_cast<float>(i) * kKeyStep, kKeyY, kKeyW, kKeyH), c);
+        r.DrawRect(Place(KeySlotX(i), kKeyY, kKeyW, kKeyH), c);
     }
     if (items->IsGlassShown()) {
         DrawCracks(r, items->ShownGlass());
@@ -226,7 +230,7 @@ void LevelHud::Draw(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Par
     if (const Platform::Scene* scene = Platform::SceneLoader::ActiveScene()) {
         HudFlights::Targets targets;
         for (int i = 0; i < kKeySlots; ++i)
-            targets.keySlots.push_back({kKeyX + static_cast<float>(i) * kKeyStep + kKeyW / 2, kKeyY + kKeyH / 2});
+            targets.keySlots.push_back({KeySlotX(i) + kKeyW / 2, kKeyY + kKeyH / 2});
         targets.coinCounter = {kCoinX + kCoinSize / 2, kCoinY + kCoinSize / 2};
         m_flights.Update(*scene, Platform::Camera::Main(), {out, m_origin, m_scale}, targets,
                          Corvala::TovikConfig::CoinFxTrailName);

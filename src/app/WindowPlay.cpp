@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "app/CatalogueSongLoader.h"
 #include "app/GameWindow.h"
@@ -97,6 +98,9 @@ double SongTarget(const Corvala::BoxSpawnerController& spawner) {
 
 // One level in the open window, until it ends (and the counters are dismissed) or the window closes.
 struct Level {
+    Level(const WindowPlay::Options& o, GameWindow& w, WindowPlay::Result& r, std::string name)
+        : options(o), window(w), result(r), songName(std::move(name)) {}
+
     const WindowPlay::Options& options;
     GameWindow& window;
     WindowPlay::Result& result;
@@ -310,7 +314,7 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
             result.message = error;
             break;
         }
-        Level level{options, window, result, name, {}, nullptr, {}, {}, {}, 0, 0, false, false};
+        Level level(options, window, result, name);
         result = {};
         result.status = Status::Played;
         result.songId = song;
