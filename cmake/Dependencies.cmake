@@ -11,6 +11,10 @@ pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
 pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
+# Imported music (MP3, FLAC, WAV) and the online service's shared store.
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 if(QF_BUILD_TESTS)
   find_package(GTest REQUIRED)
   # Loopback HTTP servers in tests; Debian ships it as a compiled library.

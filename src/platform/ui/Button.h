@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,8 @@ public:
     using Handler = std::function<void()>;
 
     bool interactable = true;
+    // The name of the handler the button calls ("OnButtonPlay"), so scripts and tools can find it.
+    std::string actionName;
 
     int AddListener(Handler handler);  // returns an id > 0 (0 for an empty handler)
     void RemoveListener(int id);
