@@ -2,9 +2,7 @@
 add_library(qf_options INTERFACE)
 target_compile_options(qf_options INTERFACE -Wall -Wextra -Werror)
 target_include_directories(qf_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
-target_compile_definitions(qf_options INTERFACE
-  QF_VERSION="${PROJECT_VERSION}"
-  QF_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_compile_definitions(qf_options INTERFACE QF_VERSION="${PROJECT_VERSION}")
 if(QF_SANITIZE)
   target_compile_options(qf_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(qf_options INTERFACE -fsanitize=address,undefined)
