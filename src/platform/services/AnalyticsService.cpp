@@ -21,6 +21,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr const char* kAddressKey = "analytics_address";
+constexpr const char* kScreenViewEvent = "screen_view";
 
 struct QueuedEvent {
     std::string name;
@@ -266,7 +267,7 @@ void AnalyticsService::LogEvent(std::string name, std::vector<AnalyticsParameter
 }
 
 void AnalyticsService::SetCurrentScreen(std::string screenName) {
-    LogEvent("screen_view", {AnalyticsParameter("screen_name", std::move(screenName))});
+    LogEvent(kScreenViewEvent, {AnalyticsParameter("screen_name", std::move(screenName))});
 }
 
 void AnalyticsService::SetUserId(std::string userId) {
