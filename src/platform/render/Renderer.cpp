@@ -80,6 +80,48 @@ void Renderer::DrawRect(const PixelRect& rect, Color color) {
     DrawImage(nullptr, rect, color);
 }
 
+void Renderer::DrawRoundedRect(const PixelRect& rect, float radius, Color color) {
+    if (color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
+    radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2);
+    if (radius < 0.5f) {
+        DrawRect(rect, color);
+        return;
+    }
+    // Enough segments that a large corner stays smooth, few for a small one.
+    const int steps = std::clamp(static_cast<int>(radius / 3), 4, 16);
+    constexpr float kQuarter = 1.5707963f;
+    const Vector2 centres[4] = {{rect.x + rect.w - radius, rect.y + radius},
+                                {rect.x + rect.w - radius, rect.y + rect.h - radius},
+                                {rect.x + radius, rect.y + rect.h - radius},
+                                {rect.x + radius, rect.y + radius}};
+    std::vector<Vector2> points;
+    points.reserve(4 * (steps + 1));
+    // Clockwise on the screen (y down), starting at the top-right corner's top end.
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int i = 0; i <= steps; ++i) {
+            const float a = kQuarter * (static_cast<float>(corner) - 1 + static_cast<float>(i) / steps);
+            points.push_back(centres[corner] + Vector2{std::cos(a), std::sin(a)} * radius);
+        }
+    }
+    DrawPolygon(points, color);
+}
+
+void Renderer::DrawSoftShadow(const PixelRect& rect, float radius, float softness, Color color) {
+    if (color.a <= 0) return;
+    constexpr int kLayers = 10;
+    if (softness <= 0) {
+        DrawRoundedRect(rect, radius, color);
+        return;
+    }
+    // Each layer adds a share of the alpha; the innermost are covered by all, so the edge fades.
+    const Color layer{color.r, color.g, color.b, color.a / kLayers * 1.5f};
+    for (int i = kLayers; i >= 1; --i) {
+        const float grow = softness * static_cast<float>(i) / kLayers - softness / 2;
+        const PixelRect r{rect.x - grow, rect.y - grow, rect.w + 2 * grow, rect.h + 2 * grow};
+        if (r.w > 0 && r.h > 0) DrawRoundedRect(r, radius + grow, layer);
+    }
+}
+
 void Renderer::DrawCube(const CameraProjection& camera, const ShadedCube::Shape& shape, Color color) {
     for (const ShadedCube::Face& face : ShadedCube::VisibleFaces(camera, shape, color)) {
         DrawPolygon(face.points, face.color);

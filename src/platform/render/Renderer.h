@@ -57,6 +57,11 @@ public:
     void DrawPolygon(const std::vector<Vector2>& points, Color color);
     void DrawQuad(Vector2 a, Vector2 b, Vector2 c, Vector2 d, Color color);
     void DrawRect(const PixelRect& rect, Color color);
+    // A rectangle with round corners (the radius is limited to half the shorter side).
+    void DrawRoundedRect(const PixelRect& rect, float radius, Color color);
+    // A soft shadow of a rounded rectangle: layers that grow by up to `softness` and fade out, so
+    // the shadow is darkest under the shape and dies away around it.
+    void DrawSoftShadow(const PixelRect& rect, float radius, float softness, Color color);
     // A box through a camera: its visible faces, shaded.
     void DrawCube(const CameraProjection& camera, const ShadedCube::Shape& shape, Color color);
     // A flat world-space polygon through a camera (a road, a sprite's quad), cut at the near plane.

@@ -10,6 +10,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
 
 namespace Quillfen::Platform {
@@ -80,7 +81,18 @@ void UiRenderer::DrawNode(Renderer& renderer, const Node& node, float screenHeig
         if (image != nullptr && image->IsShown() && alpha > 0) {
             SDL_Texture* texture = m_textures.Get(image->spriteName);
             const PixelRect place = image->preserveAspect ? Renderer::FitAspect(texture, box) : box;
-            renderer.DrawImage(texture, place, Faded(image->color, alpha), FillOf(*image));
+            const float scale = node.GetLossyScale().y;
+            const float radius = image->cornerRadius * scale;
+            if (const auto* shadow = node.GetComponent<Shadow>(); shadow != nullptr && shadow->IsActiveAndEnabled()) {
+                PixelRect under = place;
+                under.x += shadow->distance.x * node.GetLossyScale().x;
+                under.y -= shadow->distance.y * scale;
+                renderer.DrawSoftShadow(under, radius, shadow->softness * scale, Faded(shadow->color, alpha));
+            }
+            if (radius > 0 && texture == nullptr && image->type != Image::Type::Filled)
+                renderer.DrawRoundedRect(place, radius, Faded(image->color, alpha));
+            else
+                renderer.DrawImage(texture, place, Faded(image->color, alpha), FillOf(*image));
             ++m_drawn;
         }
         if (text != nullptr && text->IsShown() && alpha > 0 && !text->text.empty()) {

@@ -30,7 +30,26 @@ void Search(const Node& node, Vector2 screen, bool blocked, const Node*& hit) {
     for (const Node* child : node.GetChildren()) Search(*child, screen, blocked, hit);
 }
 
+std::vector<EventSystem*>& EnabledSystems() {
+    static auto* systems = new std::vector<EventSystem*>;
+    return *systems;
+}
+
 }  // namespace
+
+EventSystem* EventSystem::Current() {
+    const auto& systems = EnabledSystems();
+    return systems.empty() ? nullptr : systems.front();
+}
+
+void EventSystem::OnEnable() {
+    EnabledSystems().push_back(this);
+}
+
+void EventSystem::OnDisable() {
+    std::erase(EnabledSystems(), this);
+    m_presses.clear();
+}
 
 Node* EventSystem::RaycastTargetAt(Vector2 screen) {
     std::vector<Canvas*> canvases = Canvas::Enabled();
@@ -64,6 +83,7 @@ void EventSystem::Up(int finger, Vector2 screen, bool canceled) {
 }
 
 void EventSystem::Update() {
+    if (Current() != this) return;
     if (!Input::MouseSimulatesTouch()) {
         if (Input::GetMouseButtonDown(0)) Down(Input::kMouseFinger, Input::MousePosition());
         if (Input::GetMouseButtonUp(0)) Up(Input::kMouseFinger, Input::MousePosition(), false);

@@ -22,6 +22,8 @@ public:
     bool fillClockwise = true;
     bool preserveAspect = false;
     bool raycastTarget = true;
+    // Rounded corners of a plain (untextured, unfilled) image, in canvas units; 0 is square.
+    float cornerRadius = 0;
 
     float GetFillAmount() const { return m_fillAmount; }
     void SetFillAmount(float amount);  // clamped to [0, 1]
