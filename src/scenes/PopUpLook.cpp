@@ -5,7 +5,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Shadow.h"
 
 namespace Quillfen {
 
@@ -45,10 +44,9 @@ Node* PopUpLook::Panel(Node& root, Vector2 size) {
     auto* edgeImage = edge->AddComponent<Image>();
     edgeImage->color = kPanelEdge;
     edgeImage->cornerRadius = kPanelRadius + 4;
-    auto* shadow = edge->AddComponent<Platform::Shadow>();
-    shadow->distance = {0, -18};
-    shadow->softness = 48;
-    shadow->color = {0, 0, 0, 0.6f};
+    edgeImage->shadowColor = {0, 0, 0, 0.6f};
+    edgeImage->shadowOffset = {0, -18};
+    edgeImage->shadowSoftness = 40;
     Node* panel = Child(*edge, "Panel");
     Rect(*panel, {0, 0}, {1, 1}, {4, 4}, {-4, -4});
     auto* image = panel->AddComponent<Image>();
@@ -97,10 +95,9 @@ Platform::Button* PopUpLook::MakeButton(Node& panel, const std::string& actionNa
     auto* image = node->AddComponent<Image>();
     image->color = primary ? kPrimary : kSecondary;
     image->cornerRadius = kButtonHeight / 2;
-    auto* shadow = node->AddComponent<Platform::Shadow>();
-    shadow->distance = {0, -6};
-    shadow->softness = 16;
-    shadow->color = {0, 0, 0, 0.35f};
+    image->shadowColor = {0, 0, 0, 0.35f};
+    image->shadowOffset = {0, -6};
+    image->shadowSoftness = 14;
     auto* button = node->AddComponent<Platform::Button>();
     button->actionName = actionName;
     Node* text = Child(*node, "Label");
