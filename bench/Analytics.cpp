@@ -7,6 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "core/EventDispatcher.h"
+#include "online/TrackingManager.h"
+#include "platform/engine/MainThreadQueue.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/net/NetworkReachability.h"
@@ -33,12 +36,24 @@ void BM_LogEventOnTheCallingThread(benchmark::State& state) {
     AnalyticsService::Start(settings);
     std::int64_t n = 0;
     for (auto _ : state) AnalyticsService::LogEvent("song_start", SongSet(++n));
-    state.PauseTiming();
+    // Outside the timed loop: the writer thread stores what was queued.
     AnalyticsService::Flush(std::chrono::seconds(60));
-    state.ResumeTiming();
     AnalyticsService::Stop();
 }
 BENCHMARK(BM_LogEventOnTheCallingThread)->Unit(benchmark::kMicrosecond);
+
+// The game's door: TrackingManager::LogEvent with one text parameter, the service ready.
+void BM_TrackingLogEvent(benchmark::State& state) {
+    QuillfenBench::UseTemporaryDataFolder();
+    auto& tracking = Quillfen::TrackingManager::Instance();
+    Quillfen::EventDispatcher::Instance().PostEvent(Quillfen::QFEventID::OnlineInitSuccess);
+    MainThreadQueue::RunPending();
+    if (!tracking.IsServiceReady()) state.SkipWithError("the tracking manager is not ready");
+    for (auto _ : state)
+        tracking.LogEvent(Quillfen::TrackingEventName::DOWNLOAD_FILE_CANCEL, "Music/pixel_quest.ogg");
+    AnalyticsService::Flush(std::chrono::seconds(60));
+}
+BENCHMARK(BM_TrackingLogEvent)->Unit(benchmark::kMicrosecond);
 
 // A collector that accepts every event, answering with the ids it was sent.
 class Collector {

@@ -1,6 +1,7 @@
 #include "ui/UIPopUpAchievement.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "achievements/AchievementManager.h"
 #include "audio/SoundManager.h"
@@ -128,7 +129,11 @@ void UIPopUpAchievement::ShowTab(AchievementTag tag) {
         if (row.progressFill != nullptr)
             row.progressFill->SetFillAmount(record.IsUnlocked || record.IsClaimed ? 1.0f : engine.GetAchievementProgress(record.ID));
         if (row.progressText != nullptr) row.progressText->text = engine.GetAchievementProgressString(record.ID).value_or("");
-        if (row.reward != nullptr) row.reward->text = "+" + std::to_string(CoinReward(record));
+        if (row.reward != nullptr) {
+            char reward[24];
+            std::snprintf(reward, sizeof reward, "+%d", static_cast<int>(CoinReward(record)));
+            row.reward->text = reward;
+        }
         if (row.claim != nullptr) row.claim->GetNode().SetActive(ready);
         if (row.claimed != nullptr) row.claimed->GetNode().SetActive(record.IsClaimed);
     }
