@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <ctime>
 #include <system_error>
 
 #include "platform/engine/Log.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/DamagedFile.h"
 
 namespace Quillfen::Platform {
 namespace fs = std::filesystem;
@@ -32,27 +32,12 @@ std::optional<std::uint64_t> FileIndex(const std::string& name) {
     return index;
 }
 
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-// Renames a damaged file aside without replacing an earlier copy; returns the new path.
+// Renames a damaged file aside; returns the new path.
 std::optional<fs::path> SetAside(const fs::path& path) {
-    const std::string base = path.string() + ".damaged-" + UtcStamp();
-    fs::path target = base;
-    for (int n = 1; fs::exists(target) && n < 1000; ++n) target = base + "-" + std::to_string(n);
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    if (ec) {
-        Log::Error("analytics: cannot keep " + path.string() + " aside: " + ec.message());
-        return std::nullopt;
-    }
-    return target;
+    std::string error;
+    auto aside = DamagedFile::SetAside(path, &error);
+    if (!aside) Log::Error("analytics: cannot keep " + path.string() + " aside: " + error);
+    return aside;
 }
 
 // Calls line(text, endsWithNewline) for each line of a text; a last piece without a newline
