@@ -8,10 +8,16 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Quillfen::Platform {
 namespace {
+
+std::vector<EventSystem*>& Systems() {
+    static std::vector<EventSystem*> systems;
+    return systems;
+}
 
 // Depth-first in drawing order; `hit` ends as the last (topmost) target holding the point.
 void Search(const Node& node, Vector2 screen, bool blocked, const Node*& hit) {
@@ -26,6 +32,11 @@ void Search(const Node& node, Vector2 screen, bool blocked, const Node*& hit) {
         if (image != nullptr && rect != nullptr && image->raycastTarget && image->IsShown() &&
             rect->ContainsScreenPoint(screen))
             hit = &node;
+    }
+    // What a mask cuts off cannot be tapped.
+    if (node.GetComponent<RectMask>() != nullptr) {
+        const auto* rect = node.GetComponent<RectTransform>();
+        if (rect != nullptr && !rect->ContainsScreenPoint(screen)) return;
     }
     for (const Node* child : node.GetChildren()) Search(*child, screen, blocked, hit);
 }
@@ -44,6 +55,20 @@ Node* EventSystem::RaycastTargetAt(Vector2 screen) {
 Button* EventSystem::ButtonAt(Vector2 screen) {
     Node* target = RaycastTargetAt(screen);
     return target == nullptr ? nullptr : target->GetComponentInParent<Button>();
+}
+
+void EventSystem::CancelPress(int finger) {
+    for (EventSystem* system : Systems())
+        std::erase_if(system->m_presses, [&](const Press& p) { return p.finger == finger; });
+}
+
+void EventSystem::OnEnable() {
+    Systems().push_back(this);
+}
+
+void EventSystem::OnDisable() {
+    std::erase(Systems(), this);
+    m_presses.clear();
 }
 
 void EventSystem::Down(int finger, Vector2 screen) {

@@ -22,8 +22,12 @@ public:
     static Node* RaycastTargetAt(Vector2 screen);
     // The button a tap at that point would press, or nullptr.
     static Button* ButtonAt(Vector2 screen);
+    // The press of that finger clicks nothing when it ends (a list took it for a drag).
+    static void CancelPress(int finger);
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
