@@ -88,7 +88,12 @@ void EventSystem::Up(int finger, Vector2 screen, bool canceled) {
     if (!canceled && here == pressed) here->Click();
 }
 
+EventSystem* EventSystem::Current() {
+    return Systems().empty() ? nullptr : Systems().front();
+}
+
 void EventSystem::Update() {
+    if (Current() != this) return;
     if (!Input::MouseSimulatesTouch()) {
         if (Input::GetMouseButtonDown(0)) Down(Input::kMouseFinger, Input::MousePosition());
         if (Input::GetMouseButtonUp(0)) Up(Input::kMouseFinger, Input::MousePosition(), false);
