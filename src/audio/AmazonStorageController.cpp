@@ -16,12 +16,6 @@ namespace {
 
 using Platform::HttpClient;
 
-constexpr const char* DOWNLOAD_FILE_FAILED = "download_file_failed";
-constexpr const char* DOWNLOAD_FILE_BACKUP_URL_START = "download_file_backup_url_start";
-constexpr const char* DOWNLOAD_FILE_BACKUP_URL_SUCCESS = "download_file_backup_url_success";
-constexpr const char* DOWNLOAD_FILE_CANCEL = "download_file_cancel";
-constexpr const char* DOWNLOAD_FILE_NO_NETWORK = "download_file_no_network";
-
 void Run(const IStorageController::Action& action) {
     if (action) action();
 }
@@ -64,7 +58,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName, const st
                                            ProgressAction downloadProgress, bool isUseURLBackup,
                                            std::int32_t indexURL) {
     if (!Platform::NetworkReachability::IsReachable()) {
-        TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_NO_NETWORK);
+        TrackingManager::Instance().LogEvent(TrackingEventName::DOWNLOAD_FILE_NO_NETWORK);
         Run(downloadFailed);
         return;
     }
@@ -74,7 +68,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName, const st
         return;
     }
     const std::string base = m_urls[static_cast<std::size_t>(indexURL)];
-    if (indexURL > 0) TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_BACKUP_URL_START, base);
+    if (indexURL > 0) TrackingManager::Instance().LogEvent(TrackingEventName::DOWNLOAD_FILE_BACKUP_URL_START, base);
     isCancelDownload = false;
 
     // Shared between the completion and the progress handler of this one request.
@@ -89,7 +83,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName, const st
                 if (SaveFile(fileDestination, response.Body, isEncryption)) {
                     Run(downloadSuccess);
                     if (indexURL > 0)
-                        TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_BACKUP_URL_SUCCESS, base);
+                        TrackingManager::Instance().LogEvent(TrackingEventName::DOWNLOAD_FILE_BACKUP_URL_SUCCESS, base);
                 } else {
                     Run(downloadFailed);
                 }
@@ -124,7 +118,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName, const st
             isCancelDownload = false;
             HttpClient::Instance().Abort(*requestId);
             EventDispatcher::Instance().PostEvent(QFEventID::DownloadSongFailed);
-            TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_CANCEL, fileName);
+            TrackingManager::Instance().LogEvent(TrackingEventName::DOWNLOAD_FILE_CANCEL, fileName);
         };
     }
     *requestId = HttpClient::Instance().Get(BuildAddress(base, fileName), DownloadOptions,
@@ -147,7 +141,7 @@ bool AmazonStorageController::SaveFile(const std::string& filePath, const std::s
     if (!stored) {
         Platform::Log::Warning("could not store " + filePath + ": " + error);
         // The analytics service gets the reason, not the player's folder names.
-        TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_FAILED, WithoutDataFolder(error));
+        TrackingManager::Instance().LogEvent(TrackingEventName::DOWNLOAD_FILE_FAILED, WithoutDataFolder(error));
     }
     return stored;
 }

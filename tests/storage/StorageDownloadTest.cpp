@@ -87,7 +87,7 @@ protected:
     static std::vector<std::string> Logged(const std::string& event) {
         std::vector<std::string> values;
         for (const auto& e : TrackingManager::Instance().LoggedEvents()) {
-            if (e.Name == event) values.push_back(e.Parameters.empty() ? "" : e.Parameters.front().second);
+            if (e.Name == event) values.push_back(e.Parameters.empty() ? "" : e.Parameters.front().Text());
         }
         return values;
     }
