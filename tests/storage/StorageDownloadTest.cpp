@@ -335,3 +335,35 @@ TEST_F(StorageDownloadTest, MusicThatDoesNotDecodeIsNeverStored) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("does not decode"), std::string::npos) << failures[0];
 }
+
+// Half a body and then silence: the transfer broke down, so the backup address is tried. An
+// error status from the same server still tries none.
+TEST_F(StorageDownloadTest, AStalledTransferMovesToTheBackup) {
+    LoopbackServer server, backup;
+    server.Handle("/quiet/", [&server](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(kBody.size(), "application/octet-stream",
+                                 [&server](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) {
+                                         server.Stall(std::chrono::seconds(30));
+                                         return false;
+                                     }
+                                     return sink.write(kBody.data(), kBody.size() / 2);
+                                 });
+    });
+    backup.Serve("/b/" + kMusic, kBody);
+    server.Start();
+    backup.Start();
+    AmazonStorageController::DownloadOptions.Timeout = std::chrono::seconds(8);
+    AmazonStorageController::DownloadOptions.StallTimeout = std::chrono::milliseconds(200);
+    auto outcome = Download({server.Url("/quiet"), backup.Url("/b")}, kMusic, true);
+    EXPECT_EQ(outcome->success, 1);
+    EXPECT_EQ(outcome->failed, 0);
+    EXPECT_EQ(backup.Hits(), 1);
+    EXPECT_EQ(Platform::AtomicFile::Read(Stored(kMusic)), kBody);
+    EXPECT_EQ(Logged("download_file_backup_url_start"), std::vector<std::string>{backup.Url("/b")});
+
+    fs::remove(Stored(kMusic));
+    auto missing = Download({server.Url("/nothing-here"), backup.Url("/b")}, kMusic, true);
+    EXPECT_EQ(missing->failed, 1);
+    EXPECT_EQ(backup.Hits(), 1);
+}
