@@ -130,16 +130,14 @@ std::optional<std::string> SaveFile::SetAside(const std::string& name) {
     std::lock_guard lock(g_saveMutex);
     std::error_code ec;
     if (!std::filesystem::exists(*path, ec)) return std::nullopt;
-    std::string base = name + ".damaged-" + UtcStamp();
-    std::string aside = base;
     // Never replace an earlier damaged copy.
-    for (int i = 1; std::filesystem::exists(DataFolder::Path() / aside, ec); ++i)
-        aside = base + "-" + std::to_string(i);
-    std::filesystem::rename(*path, DataFolder::Path() / aside, ec);
-    if (ec) {
-        Log::Error("save file " + name + " could not be kept aside: " + ec.message());
+    std::string error;
+    auto moved = AtomicFile::KeepAside(*path, ".damaged-" + UtcStamp(), &error);
+    if (!moved) {
+        Log::Error("save file " + name + " could not be kept aside: " + error);
         return std::nullopt;
     }
+    const std::string aside = name + moved->string().substr(path->string().size());
     Log::Warning("save file " + name + " kept aside as " + aside);
     return aside;
 }
