@@ -163,6 +163,7 @@ int RunSongFetch(int id, const std::vector<std::string>& storage) {
     Transfer music{stem + ".ogg", &lastWarning, false, false, {}, false};
     Transfer chart{stem + ".json", &lastWarning, false, false, {}, false};
     // Music with progress and backups, the chart without either, as the sound manager asks.
+    // Half a song (a fetch killed between its two files) gets its missing file.
     StartTransfer(music, true, true);
     StartTransfer(chart, false, false);
     const bool finished = RunFramesUntil([&] { return music.done && chart.done; }, std::chrono::seconds(300));

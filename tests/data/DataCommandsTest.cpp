@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "audio/StorageManager.h"
 #include "data/DataFixture.h"
 #include "platform/audio/OggVorbisEncoder.h"
 #include "platform/storage/AtomicFile.h"
@@ -119,4 +120,35 @@ TEST_F(DataCommandsTest, ProfileShowPrintsTheProfileAndChecksFiles) {
     r = RunQuillfen("profile show --raw " + path.string());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.out.find("does not decrypt"), std::string::npos) << r.out;
+}
+
+// A fetch killed between its two files leaves half a song: not a downloaded song; the next fetch
+// takes the missing file, and a whole song is left alone.
+TEST_F(DataCommandsTest, HalfASongIsNoDownloadedSongAndTheNextFetchCompletesIt) {
+    const std::string music = Platform::OggVorbisEncoder::Encode(std::vector<float>(11025, 0.25f), 1, 11025);
+    LoopbackServer server;
+    server.Serve("/s/Music/neon_drive.ogg", music);
+    server.Serve("/s/Music/neon_drive.json", R"({"eventList":[]})");
+    server.Start();
+    const auto folder = Platform::DataFolder::Path() / "Music";
+    const std::string chart = R"({"eventList":[]})";
+    struct Case {
+        const char* lone;
+        const std::string* bytes;
+        const char* out;
+    };
+    for (const Case& c : {Case{"neon_drive.ogg", &music,
+                               "Music/neon_drive.ogg: already in the data folder\nMusic/neon_drive.json: stored\n"},
+                          Case{"neon_drive.json", &chart,
+                               "Music/neon_drive.ogg: stored\nMusic/neon_drive.json: already in the data folder\n"}}) {
+        fs::remove_all(folder);
+        ASSERT_TRUE(Platform::AtomicFile::Write(folder / c.lone, *c.bytes));
+        EXPECT_FALSE(StorageManager::IsSongDownloaded("neon_drive")) << c.lone;
+        auto r = RunQuillfen("song fetch 1 --storage " + server.Url("/s"));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_TRUE(StorageManager::IsSongDownloaded("neon_drive")) << c.lone;
+    }
+    fs::remove_all(folder);
+    EXPECT_FALSE(StorageManager::IsSongDownloaded("neon_drive"));
 }
