@@ -39,7 +39,9 @@ constexpr std::size_t kRandomPart = 6;  // mkstemp's XXXXXX
 // may delete the file between mkstemp and flock, so a file that lost its name is replaced.
 int CreateLockedTemporary(const std::filesystem::path& path, std::string& name) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        name = path.string() + std::string(kTemporaryMark) + std::string(kRandomPart, 'X');
+        name = path.string();
+        name += kTemporaryMark;
+        name.append(kRandomPart, 'X');
         const int fd = ::mkstemp(name.data());
         if (fd < 0) return -1;
         struct stat st {};
@@ -77,8 +79,13 @@ bool AtomicFile::RemoveIfAbandoned(const std::filesystem::path& temporary) {
 std::optional<std::filesystem::path> AtomicFile::KeepAside(const std::filesystem::path& path,
                                                            const std::string& suffix, std::string* error) {
     for (int i = 0; i < 10000; ++i) {
-        std::filesystem::path aside = path;
-        aside += suffix + (i == 0 ? std::string() : "-" + std::to_string(i));
+        std::string name = path.string();
+        name += suffix;
+        if (i > 0) {
+            name += '-';
+            name += std::to_string(i);
+        }
+        const std::filesystem::path aside = name;
         // link() refuses an existing name, where rename() would replace it.
         if (::link(path.c_str(), aside.c_str()) == 0) {
             if (::unlink(path.c_str()) != 0) {
