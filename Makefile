@@ -26,15 +26,17 @@ test: asan
 	cd $(ASAN) && ctest -j $(JOBS) --output-on-failure --timeout 300
 
 # libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer), FUZZ_SECONDS each,
-# FUZZ_JOBS at a time; fails on any finding (kept in build/fuzz/findings). `make test` replays
+# FUZZ_JOBS at a time (FUZZ_TARGETS="Chart OggDecoder" for some); fails on any finding (kept in
+# build/fuzz/findings). `make test` replays
 # the committed corpora of the same targets.
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
+FUZZ_TARGETS ?=
 fuzz: deps
 	@cmake -S . -B $(FUZZ) $(CMAKE_COMMON) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_SANITIZE=ON -DQF_FUZZ=ON -DQF_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ) -j $(JOBS)
-	@tests/fuzz/run-fuzzers.sh $(FUZZ)/bin $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ)
+	@tests/fuzz/run-fuzzers.sh $(FUZZ)/bin $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ) $(FUZZ_TARGETS)
 
 # The audio, network and storage tests under ThreadSanitizer (clang).
 TSAN := build/tsan

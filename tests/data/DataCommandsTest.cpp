@@ -152,3 +152,28 @@ TEST_F(DataCommandsTest, HalfASongIsNoDownloadedSongAndTheNextFetchCompletesIt) 
     fs::remove_all(folder);
     EXPECT_FALSE(StorageManager::IsSongDownloaded("neon_drive"));
 }
+
+// The main server sends half the music and goes quiet: with a short stall time-out the fetch
+// moves to the backup at once instead of waiting for the whole transfer's time-out.
+TEST_F(DataCommandsTest, SongFetchLeavesAStalledServerForTheBackup) {
+    const std::string music = Platform::OggVorbisEncoder::Encode(std::vector<float>(11025, 0.25f), 1, 11025);
+    LoopbackServer main, backup;
+    main.Handle("/s/Music/neon_drive.ogg", [&main, &music](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(music.size(), "application/octet-stream",
+                                 [&main, &music](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) {
+                                         main.Stall(std::chrono::seconds(60));
+                                         return false;
+                                     }
+                                     return sink.write(music.data(), music.size() / 2);
+                                 });
+    });
+    main.Serve("/s/Music/neon_drive.json", R"({"eventList":[]})");
+    backup.Serve("/b/Music/neon_drive.ogg", music);
+    main.Start();
+    backup.Start();
+    auto r = RunQuillfen("song fetch 1 --stall-timeout 300 --storage " + main.Url("/s") + "," + backup.Url("/b"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Music/neon_drive.ogg: stored\nMusic/neon_drive.json: stored\n");
+    EXPECT_EQ(Platform::AtomicFile::Read(Platform::DataFolder::Path() / "Music/neon_drive.ogg"), music);
+}

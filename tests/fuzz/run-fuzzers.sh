@@ -1,10 +1,12 @@
 #!/bin/bash
 # Runs every fuzz program in BIN for SECONDS each, JOBS at a time, on a working copy of its
 # committed corpus; prints executions and findings per target and fails on any finding.
-# Usage: run-fuzzers.sh BIN SECONDS JOBS WORK
+# Usage: run-fuzzers.sh BIN SECONDS JOBS WORK [TARGET...]   (no target: all of them)
 set -u
 BIN=$1 SECONDS_EACH=$2 JOBS=$3 WORK=$4
+shift 4
 SRC=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="suppressions=$SRC/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$WORK/corpus" "$WORK/findings" "$WORK/logs"
 run_one() {
     name=$1
@@ -16,7 +18,11 @@ run_one() {
         "$WORK/corpus/$name" "$SRC/corpus/$name" >"$WORK/logs/$name.log" 2>&1
     echo $? >"$WORK/logs/$name.rc"
 }
-names=$(for f in "$BIN"/fuzz_*; do basename "$f" | sed 's/^fuzz_//'; done)
+if [ $# -gt 0 ]; then
+    names="$*"
+else
+    names=$(for f in "$BIN"/fuzz_*; do basename "$f" | sed 's/^fuzz_//'; done)
+fi
 [ -n "$names" ] || { echo "no fuzz programs in $BIN"; exit 1; }
 for n in $names; do rm -f "$WORK/findings/$n-"*; done
 export BIN SECONDS_EACH WORK SRC
