@@ -10,6 +10,8 @@
 #include "app/HeadlessPlay.h"
 #include "chart/BoxSpawnerLayout.h"
 #include "chart/ChartParser.h"
+#include "chart/ChartVerdict.h"
+#include "platform/audio/VorbisDecoder.h"
 #include "chart/GenerateAndSortNoteType.h"
 #include "chart/MainGameConfig.h"
 #include "chart/TovikConfig.h"
@@ -51,16 +53,39 @@ void SpawnFields(Platform::JsonWriter& w, const Corvala::NoteSpawnRecord& r) {
     w.Bool(r.key);
 }
 
-// Reads and parses a chart for a command: 0, 1 when the file cannot be read, 2 for a bad chart.
-int ReadChart(const std::string& file, Corvala::TypeOfData::SongDataModel& song) {
+// Reads and judges a chart for a command as the level does: 0, 1 when the file cannot be read,
+// 2 for a bad chart.
+int ReadChart(const std::string& file, Corvala::ChartVerdict::Result& verdict,
+              const Corvala::ChartVerdict::Options& options = {}) {
     std::string text;
     if (!ReadInputFile(file, text)) return 1;
     std::string error;
-    if (!Corvala::ChartParser::Parse(text, song, error)) {
+    if (!Corvala::ChartVerdict::Judge(text, options, verdict, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 2;
     }
     return 0;
+}
+
+int ReadChart(const std::string& file, Corvala::TypeOfData::SongDataModel& song) {
+    Corvala::ChartVerdict::Result verdict;
+    const int rc = ReadChart(file, verdict);
+    if (rc == 0) {
+        PrintChartWarnings(verdict.warnings);
+        song = std::move(verdict.song);
+    }
+    return rc;
+}
+
+// Length in seconds of an Ogg Vorbis file; nothing (with the reason printed) when it cannot be read.
+std::optional<float> MusicSeconds(const std::string& file) {
+    Platform::VorbisDecoder decoder;
+    if (Platform::AudioError error = decoder.OpenFile(file)) {
+        std::fprintf(stderr, "error: %s: %s\n", file.c_str(), error.Message.c_str());
+        return std::nullopt;
+    }
+    const auto& info = decoder.GetInfo();
+    return static_cast<float>(static_cast<double>(info.LengthSamples) / info.SampleRate);
 }
 
 // With spawns, each note also tells where a level placed it (see SpawnFields).
@@ -118,9 +143,20 @@ bool ReadInputFile(const std::string& file, std::string& text) {
     return true;
 }
 
-int RunChartCheck(const std::string& file) {
-    Corvala::TypeOfData::SongDataModel song;
-    if (int rc = ReadChart(file, song); rc != 0) return rc;
+void PrintChartWarnings(const std::vector<std::string>& warnings) {
+    for (const auto& warning : warnings) std::fprintf(stderr, "warning: %s\n", warning.c_str());
+}
+
+int RunChartCheck(const std::string& file, const std::string& music) {
+    Corvala::ChartVerdict::Options options;
+    if (!music.empty()) {
+        options.musicSeconds = MusicSeconds(music);
+        if (!options.musicSeconds) return 1;
+    }
+    Corvala::ChartVerdict::Result verdict;
+    if (int rc = ReadChart(file, verdict, options); rc != 0) return rc;
+    PrintChartWarnings(verdict.warnings);
+    const auto& song = verdict.song;
     int handEdited = 0;
     for (const auto& n : song.eventList) handEdited += n.IsHandEdited ? 1 : 0;
     std::printf("ok: %zu notes, first %s s, last %s s, hand-edited %d\n", song.eventList.size(),
@@ -141,10 +177,6 @@ static int RunChartLayoutPlayed(const ChartLayoutOptions& options) {
     if (!ReadInputFile(options.file, play.chartText)) return 1;
     Corvala::TypeOfData::SongDataModel song;
     std::string error;
-    if (!Corvala::ChartParser::Parse(play.chartText, song, error)) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 2;
-    }
     const std::uint64_t seed = options.seed.value_or(Platform::Random::CurrentSeed());
     std::vector<Corvala::NoteSpawnRecord> spawns;
     play.autoplay = true;
@@ -201,10 +233,12 @@ void AddChartCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     chart->require_subcommand(1);
     auto* check = chart->add_subcommand("check", "Read a chart as the level does and report it");
     auto file = std::make_shared<std::string>();
+    auto music = std::make_shared<std::string>();
     check->add_option("FILE", *file, "Chart file (JSON)")->required();
-    check->callback([&context, &exitCode, file]() {
+    check->add_option("--music", *music, "The music the chart is played with (Ogg Vorbis), for its length");
+    check->callback([&context, &exitCode, file, music]() {
         ApplyCommonOptions(context);
-        exitCode = RunChartCheck(*file);
+        exitCode = RunChartCheck(*file, *music);
     });
 
     auto* layout =

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -15,8 +16,12 @@ struct CommandContext;
 // `quillfen chart ...`: tools for chart files.
 void AddChartCommands(CLI::App& app, CommandContext& context, int& exitCode);
 
-// `chart check FILE`: 0 for a good chart, 1 when the file cannot be read, 2 for a bad chart.
-int RunChartCheck(const std::string& file);
+// `chart check FILE [--music FILE]`: 0 for a good chart (its warnings as `warning: ...` lines
+// on stderr, the same ones a play prints), 1 when a file cannot be read, 2 for a bad chart.
+int RunChartCheck(const std::string& file, const std::string& music = {});
+
+// The chart's warnings, one `warning: ...` line each on stderr.
+void PrintChartWarnings(const std::vector<std::string>& warnings);
 
 // `chart layout FILE`: prepares the chart as a level does and prints every note's layout fields
 // as one JSON object. 0 when done, 1 when the file cannot be read, 2 for a bad chart or option.

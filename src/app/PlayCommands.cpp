@@ -102,6 +102,7 @@ int RunPlay(const PlayOptions& options) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 2;
     }
+    PrintChartWarnings(report.warnings);
     const std::string out =
         options.report == "json" ? HeadlessPlay::ToJson(report) + "\n" : HeadlessPlay::ToText(report);
     std::fwrite(out.data(), 1, out.size(), stdout);

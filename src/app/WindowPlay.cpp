@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "app/CatalogueSongLoader.h"
+#include "app/ChartCommands.h"
 #include "app/GameWindow.h"
 #include "app/LevelHud.h"
-#include "app/PlayableChart.h"
 #include "app/SongClockFollower.h"
 #include "audio/SoundManager.h"
-#include "chart/ChartParser.h"
+#include "chart/ChartVerdict.h"
 #include "chart/TovikConfig.h"
 #include "core/Enums.h"
 #include "core/EventDispatcher.h"
@@ -64,20 +64,25 @@ bool LoadSongForWindow(std::int32_t id, std::string& name, std::string& error) {
 }
 
 bool LoadChart(const WindowPlay::Options& options, std::string& error) {
-    Corvala::TypeOfData::SongDataModel song;
-    if (!Corvala::ChartParser::Parse(options.chartText, song, error) || !IsPlayableChart(song, error))
-        return false;
+    Corvala::ChartVerdict::Result verdict;
+    if (!Corvala::ChartVerdict::Judge(options.chartText, verdict, error)) return false;
     SoundManager& sound = SoundManager::Instance();
     sound.SongDataString = options.chartText;
     if (options.musicFile.empty()) {
-        const auto& last = song.eventList.back();
+        const auto& last = verdict.song.eventList.back();
         sound.SoundLength = std::max(last.StartTime, last.EndTime) + 2.0f;
-        return true;
+    } else {
+        std::string reason;
+        if (!sound.LoadMusicFile(options.musicFile, &reason)) {
+            error = "cannot play the music " + options.musicFile + ": " + reason;
+            return false;
+        }
+        Corvala::ChartVerdict::Options withMusic;
+        withMusic.musicSeconds = sound.SoundLength;
+        Corvala::ChartVerdict::Judge(options.chartText, withMusic, verdict, error);
     }
-    std::string reason;
-    if (sound.LoadMusicFile(options.musicFile, &reason)) return true;
-    error = "cannot play the music " + options.musicFile + ": " + reason;
-    return false;
+    PrintChartWarnings(verdict.warnings);
+    return true;
 }
 
 const char* EndTitle(const std::string& state, const std::string& reason) {

@@ -33,6 +33,14 @@ const char* const kMillisecondChords =
     R"({"NoteID":1,"StartTime":15.571,"EndTime":0},{"NoteID":1,"StartTime":15.572,"EndTime":0},)"
     R"({"NoteID":1,"StartTime":15.809,"EndTime":0},{"NoteID":4,"StartTime":15.81,"EndTime":16.285}]})";
 
+std::string AllAtOnce() {
+    std::vector<Quillfen::Corvala::TypeOfData::NoteDataModel> notes;
+    for (int i = 0; i < 100; ++i) notes.push_back(Note(1, 6.0f));
+    notes.push_back(Note(1, 9.0f));
+    return ChartText(notes);
+}
+const std::string kAllAtOnce = AllAtOnce();
+
 }  // namespace
 
 // Every box that reached the road is hit once, nothing is missed or shot wrongly, the song ends.
@@ -57,4 +65,14 @@ INSTANTIATE_TEST_SUITE_P(HeldNoteReuse, OutsideChartPlayTest,
                          ::testing::Values(PlayCase{"sparse1", kSparseHeld, 1}, PlayCase{"sparse2", kSparseHeld, 2},
                                            PlayCase{"sparse3", kSparseHeld, 3}, PlayCase{"sparse6", kSparseHeld, 6},
                                            PlayCase{"three1", kThreeHeld, 1}, PlayCase{"three4", kThreeHeld, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Notes closer than a box can be told apart used to stand as separate boxes with their own props,
+// so the gun could not take one without touching another's prop.
+INSTANTIATE_TEST_SUITE_P(CloseNotes, OutsideChartPlayTest,
+                         ::testing::Values(PlayCase{"chords1", kMillisecondChords, 1},
+                                           PlayCase{"chords3", kMillisecondChords, 3},
+                                           PlayCase{"chords4", kMillisecondChords, 4},
+                                           PlayCase{"allAtOnce1", kAllAtOnce.c_str(), 1},
+                                           PlayCase{"allAtOnce3", kAllAtOnce.c_str(), 3}),
                          [](const auto& info) { return std::string(info.param.name); });
