@@ -135,9 +135,16 @@ struct Level {
         ++frame;
     }
 
+    // The music is playing and its clock is still a song clock (not stopped or started over at
+    // the song's end): only then is there a clock to follow and an offset to measure.
     bool MusicPlaying() const {
-        return parts.spawnerController != nullptr && parts.spawnerController->m_isSongPlayed &&
-               MainGameState::MainGamePlayState == MainGameState::GameState::Playing;
+        if (parts.spawnerController == nullptr || !parts.spawnerController->m_isSongPlayed ||
+            MainGameState::MainGamePlayState != MainGameState::GameState::Playing)
+            return false;
+        const SoundManager& sound = SoundManager::Instance();
+        const double song = sound.SongPlayer().CurrentSongPosition() / 1000.0;
+        const double road = parts.spawnerController->m_timeCurrentRoad - parts.spawnerController->m_delayStartGame;
+        return SongClockFollower::HasSongClock(sound.SongPlayer().IsPlaying, song, road, sound.SoundLength);
     }
 
     float FrameTime(float dt) {
