@@ -11,6 +11,9 @@
 #include "chart/BoxSpawnerLayout.h"
 #include "chart/ChartParser.h"
 #include "chart/ChartVerdict.h"
+#include "chart/ClearabilityVerifier.h"
+#include "chart/LevelLayoutWalk.h"
+#include "data/GameManager.h"
 #include "platform/audio/VorbisDecoder.h"
 #include "chart/GenerateAndSortNoteType.h"
 #include "chart/MainGameConfig.h"
@@ -228,6 +231,39 @@ int RunChartLayout(const ChartLayoutOptions& options) {
     return 0;
 }
 
+int RunChartVerify(const ChartVerifyOptions& options) {
+    Corvala::TypeOfData::SongDataModel song;
+    if (int rc = ReadChart(options.file, song); rc != 0) return rc;
+    Corvala::MainGameConfig limits;
+    limits.SetTemplateData(Corvala::LevelSceneBuilder::LimitDistanceTemplate());
+    limits.ParseTotalStarToTemplateMode(options.stars);
+    const float roadSpeed = Corvala::TovikConfig::RoadSpeed * song.DurationNote;
+    const std::uint64_t seed = options.seed.value_or(Platform::Random::CurrentSeed());
+    Platform::Random::Seed(seed);
+    const auto placed = Corvala::LevelLayoutWalk::Run(song.eventList, roadSpeed);
+
+    Corvala::ClearabilityVerifier::Limits gun;
+    gun.roadSpeed = roadSpeed;
+    const float range = GameManager::Instance().RemoteConfigData().RangeAddToPlayerPos;
+    gun.left = Corvala::TovikConfig::LeftPosLimit - range;
+    gun.right = Corvala::TovikConfig::RightPosLimit + range;
+    const auto v = Corvala::ClearabilityVerifier::Verify(placed, gun);
+    if (!v.clearable) {
+        std::printf("not clearable (seed %llu): note %zu at %s s: %s\n", static_cast<unsigned long long>(seed),
+                    v.failedNote, ShortFloat(song.eventList[v.failedNote].StartTime).c_str(), v.reason.c_str());
+        return 3;
+    }
+    if (v.boxes == 0) {
+        std::printf("clearable (seed %llu): no box reaches the gun\n", static_cast<unsigned long long>(seed));
+        return 0;
+    }
+    std::printf("clearable (seed %llu): %zu boxes, %zu props; tightest at note %zu (%s s): %s units of room\n",
+                static_cast<unsigned long long>(seed), v.boxes, v.props, v.tightestNote,
+                ShortFloat(song.eventList[v.tightestNote].StartTime).c_str(),
+                ShortFloat(std::round(v.tightestRoom * 100) / 100).c_str());
+    return 0;
+}
+
 void AddChartCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     auto* chart = app.add_subcommand("chart", "Chart file tools");
     chart->require_subcommand(1);
@@ -254,6 +290,18 @@ void AddChartCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     layout->callback([&context, &exitCode, layoutOptions]() {
         ApplyCommonOptions(context);
         exitCode = RunChartLayout(*layoutOptions);
+    });
+
+    auto* verify = chart->add_subcommand(
+        "verify", "Lay a chart out as the level does and tell whether the gun can clear it");
+    auto verifyOptions = std::make_shared<ChartVerifyOptions>();
+    verify->add_option("FILE", verifyOptions->file, "Chart file (JSON)")->required();
+    verify->add_option("--seed", verifyOptions->seed, "Seed of the random generator")
+        ->check(CLI::NonNegativeNumber);
+    verify->add_option("--stars", verifyOptions->stars, "The player's total stars (default 0)");
+    verify->callback([&context, &exitCode, verifyOptions]() {
+        ApplyCommonOptions(context);
+        exitCode = RunChartVerify(*verifyOptions);
     });
 }
 

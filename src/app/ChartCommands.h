@@ -34,6 +34,17 @@ struct ChartLayoutOptions {
 };
 int RunChartLayout(const ChartLayoutOptions& options);
 
+// `chart verify FILE [--seed N] [--stars N]`: lays the chart out as a level of that seed does and
+// looks for a movement of the gun that takes every box and touches no prop. 0 clearable (with the
+// tightest moment), 3 not clearable (the first note no movement takes, and why), 2 bad chart or
+// option, 1 when the file cannot be read.
+struct ChartVerifyOptions {
+    std::string file;
+    std::optional<std::uint64_t> seed;
+    std::int32_t stars = 0;
+};
+int RunChartVerify(const ChartVerifyOptions& options);
+
 // Reads a whole file for a command; prints the reason on stderr when it cannot.
 bool ReadInputFile(const std::string& file, std::string& text);
 
