@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "data/DataFixture.h"
+#include "platform/audio/OggVorbisEncoder.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveFile.h"
@@ -33,7 +34,8 @@ protected:
 
 TEST_F(DataCommandsTest, SongFetchStoresMusicAndChartUsingTheBackups) {
     LoopbackServer server;
-    server.Serve("/s/Music/neon_drive.ogg", std::string(5000, 'o'));
+    const std::string music = Platform::OggVorbisEncoder::Encode(std::vector<float>(22050, 0.25f), 1, 22050);
+    server.Serve("/s/Music/neon_drive.ogg", music);
     server.Serve("/s/Music/neon_drive.json", R"({"eventList":[]})");
     server.Start();
     // The chart never uses backups, so the chart's main address must answer.
@@ -41,7 +43,7 @@ TEST_F(DataCommandsTest, SongFetchStoresMusicAndChartUsingTheBackups) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Music/neon_drive.ogg: stored\nMusic/neon_drive.json: stored\n");
     EXPECT_NE(r.err.find("100%"), std::string::npos) << r.err;
-    EXPECT_EQ(fs::file_size(Platform::DataFolder::Path() / "Music/neon_drive.ogg"), 5000u);
+    EXPECT_EQ(fs::file_size(Platform::DataFolder::Path() / "Music/neon_drive.ogg"), music.size());
 
     fs::remove(Platform::DataFolder::Path() / "Music/neon_drive.ogg");
     r = RunQuillfen("song fetch 1 --storage " + Refused() + "," + server.Url("/s"));
@@ -58,6 +60,7 @@ TEST_F(DataCommandsTest, SongFetchFailuresSayWhy) {
     };
     const Case cases[] = {
         {"song fetch 1 --storage " + server.Url("/s"), "Music/neon_drive.json failed: HttpError", 2},
+        {"song fetch 1 --storage " + server.Url("/s"), "the music does not decode: not an Ogg Vorbis stream", 2},
         {"song fetch 42 --storage " + server.Url("/s"), "no song 42 in the catalogue", 2},
         {"song fetch 1 --storage ftp://example.org", "not an http or https address", 2},
         {"song fetch 1 --storage " + Refused(), "Couldn't connect", 2},
@@ -68,6 +71,7 @@ TEST_F(DataCommandsTest, SongFetchFailuresSayWhy) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
     }
     EXPECT_FALSE(fs::exists(Platform::DataFolder::Path() / "Music/neon_drive.json"));
+    EXPECT_FALSE(fs::exists(Platform::DataFolder::Path() / "Music/neon_drive.ogg"));
 }
 
 TEST_F(DataCommandsTest, DataSyncStoresANewerCatalogueAndStatusShowsIt) {

@@ -12,6 +12,7 @@
 #include "core/EventDispatcher.h"
 #include "online/TrackingManager.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/audio/OggVorbisEncoder.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/storage/AtomicFile.h"
@@ -28,7 +29,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kMusic = "Music/abc.ogg";
-const std::string kBody(3000, 'm');
+// Real music: music that does not decode is never stored.
+const std::string kBody = Platform::OggVorbisEncoder::Encode(std::vector<float>(8000, 0.25f), 1, 8000);
 
 // Announces the whole body, sends half of it, then drops the connection.
 void ResetMidBody(const httplib::Request&, httplib::Response& res) {
@@ -312,4 +314,24 @@ TEST_F(StorageDownloadTest, AnEncryptedDownloadIsStoredAsASaveText) {
     auto text = Platform::SaveFile::LoadAt(Stored("Music/abc.json"), *Platform::SaveKey::Default());
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, R"({"eventList":[]})");
+}
+
+// Music that does not decode whole is content, not a broken transfer: refused with the reason,
+// never stored, no backup asked.
+TEST_F(StorageDownloadTest, MusicThatDoesNotDecodeIsNeverStored) {
+    LoopbackServer server, backup;
+    const auto crafted = Platform::AtomicFile::Read(fs::path(QF_SOURCE_DIR) / "tests/fixtures/crafted-music.ogg");
+    ASSERT_TRUE(crafted);
+    server.Serve("/s/" + kMusic, *crafted);
+    backup.Serve("/b/" + kMusic, kBody);
+    server.Start();
+    backup.Start();
+    auto outcome = Download({server.Url("/s"), backup.Url("/b")}, kMusic, true);
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(outcome->success, 0);
+    EXPECT_EQ(backup.Hits(), 0);
+    EXPECT_FALSE(fs::exists(Stored(kMusic)));
+    const auto failures = Logged("download_file_failed");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("does not decode"), std::string::npos) << failures[0];
 }

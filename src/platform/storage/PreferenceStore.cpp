@@ -92,8 +92,8 @@ std::string ValidUtf8(std::string_view text) {
 
 bool SaveLocked(State& s) {
     nlohmann::json json = nlohmann::json::object();
-    for (const auto& [key, value] : s.values) {
-        std::visit([&](const auto& v) { json[key] = v; }, value);
+    for (const auto& entry : s.values) {
+        std::visit([&](const auto& v) { json[entry.first] = v; }, entry.second);
     }
     // Replacing, not throwing: one bad key must not stop every later save.
     const std::string text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
