@@ -138,8 +138,10 @@ struct Level {
     // The music is playing and its clock is still a song clock (not stopped or started over at
     // the song's end): only then is there a clock to follow and an offset to measure.
     bool MusicPlaying() const {
-        if (parts.spawnerController == nullptr || !parts.spawnerController->m_isSongPlayed ||
-            MainGameState::MainGamePlayState != MainGameState::GameState::Playing)
+        // The level's parts are gone with its scene once the result screen has opened.
+        if (SceneLoader::ActiveBuildIndex() != kLevel || parts.spawnerController == nullptr ||
+            MainGameState::MainGamePlayState != MainGameState::GameState::Playing ||
+            !parts.spawnerController->m_isSongPlayed)
             return false;
         const SoundManager& sound = SoundManager::Instance();
         const double song = sound.SongPlayer().CurrentSongPosition() / 1000.0;
