@@ -10,7 +10,12 @@
 #include "app/HeadlessPlay.h"
 #include "chart/BoxSpawnerLayout.h"
 #include "chart/ChartParser.h"
+#include "chart/ChartImporter.h"
 #include "chart/ChartVerdict.h"
+#include "chart/OsuChartReader.h"
+#include "chart/StepManiaChartReader.h"
+#include "data/LocalSongCatalogue.h"
+#include "platform/audio/MusicFileDecoder.h"
 #include "chart/ClearabilityVerifier.h"
 #include "chart/LevelLayoutWalk.h"
 #include "data/GameManager.h"
@@ -231,6 +236,37 @@ int RunChartLayout(const ChartLayoutOptions& options) {
     return 0;
 }
 
+namespace {
+
+// The gun as the level moves it: its range from the remote settings, its top speed.
+Corvala::ClearabilityVerifier::Limits GunLimits(float roadSpeed) {
+    Corvala::ClearabilityVerifier::Limits gun;
+    gun.roadSpeed = roadSpeed;
+    const float range = GameManager::Instance().RemoteConfigData().RangeAddToPlayerPos;
+    gun.left = Corvala::TovikConfig::LeftPosLimit - range;
+    gun.right = Corvala::TovikConfig::RightPosLimit + range;
+    return gun;
+}
+
+// The music a chart names, beside the chart: a plain relative name that stays in its folder.
+std::optional<std::filesystem::path> MusicBeside(const std::filesystem::path& chart, const std::string& name,
+                                                 std::string& error) {
+    const std::filesystem::path relative(name);
+    if (name.empty()) {
+        error = "the chart names no music file";
+        return std::nullopt;
+    }
+    bool leaves = relative.is_absolute() || relative.has_root_name();
+    for (const auto& part : relative) leaves = leaves || part == "..";
+    if (leaves) {
+        error = "the chart's music \"" + Corvala::ChartParser::Printable(name) + "\" is not a file beside the chart";
+        return std::nullopt;
+    }
+    return chart.parent_path() / relative;
+}
+
+}  // namespace
+
 int RunChartVerify(const ChartVerifyOptions& options) {
     Corvala::TypeOfData::SongDataModel song;
     if (int rc = ReadChart(options.file, song); rc != 0) return rc;
@@ -242,12 +278,7 @@ int RunChartVerify(const ChartVerifyOptions& options) {
     Platform::Random::Seed(seed);
     const auto placed = Corvala::LevelLayoutWalk::Run(song.eventList, roadSpeed);
 
-    Corvala::ClearabilityVerifier::Limits gun;
-    gun.roadSpeed = roadSpeed;
-    const float range = GameManager::Instance().RemoteConfigData().RangeAddToPlayerPos;
-    gun.left = Corvala::TovikConfig::LeftPosLimit - range;
-    gun.right = Corvala::TovikConfig::RightPosLimit + range;
-    const auto v = Corvala::ClearabilityVerifier::Verify(placed, gun);
+    const auto v = Corvala::ClearabilityVerifier::Verify(placed, GunLimits(roadSpeed));
     if (!v.clearable) {
         std::printf("not clearable (seed %llu): note %zu at %s s: %s\n", static_cast<unsigned long long>(seed),
                     v.failedNote, ShortFloat(song.eventList[v.failedNote].StartTime).c_str(), v.reason.c_str());
@@ -261,6 +292,90 @@ int RunChartVerify(const ChartVerifyOptions& options) {
                 static_cast<unsigned long long>(seed), v.boxes, v.props, v.tightestNote,
                 ShortFloat(song.eventList[v.tightestNote].StartTime).c_str(),
                 ShortFloat(std::round(v.tightestRoom * 100) / 100).c_str());
+    return 0;
+}
+
+int RunChartImport(const ChartImportOptions& options) {
+    std::string text;
+    if (!ReadInputFile(options.file, text)) return 1;
+    const std::filesystem::path source(options.file);
+    std::string extension = source.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Corvala::ImportedChart chart;
+    std::string error;
+    bool read = false;
+    if (extension == ".osu") {
+        read = Corvala::OsuChartReader::Read(text, chart, error);
+    } else if (extension == ".sm" || extension == ".ssc") {
+        read = Corvala::StepManiaChartReader::Read(text, options.difficulty, chart, error);
+    } else {
+        std::fprintf(stderr, "error: %s: only .osu, .sm and .ssc charts can be imported\n", options.file.c_str());
+        return 2;
+    }
+    if (!read) {
+        std::fprintf(stderr, "error: %s: %s\n", options.file.c_str(), error.c_str());
+        return 2;
+    }
+
+    const auto musicPath = MusicBeside(source, chart.musicFile, error);
+    if (!musicPath) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 2;
+    }
+    std::string ogg;
+    Platform::MusicFileDecoder::Format format{};
+    std::fprintf(stderr, "reading the music %s...\n", musicPath->filename().string().c_str());
+    if (Platform::AudioError refused = Platform::MusicFileDecoder::ToOggVorbis(*musicPath, ogg, format)) {
+        std::fprintf(stderr, "error: the music %s: %s\n", Corvala::ChartParser::Printable(musicPath->string()).c_str(),
+                     refused.Message.c_str());
+        return refused.Type == Platform::AudioError::Kind::CannotRead ? 1 : 2;
+    }
+    std::optional<float> musicSeconds;
+    {
+        Platform::VorbisDecoder decoder;
+        if (!decoder.OpenMemory(std::make_shared<const std::string>(ogg))) {
+            const auto& info = decoder.GetInfo();
+            musicSeconds = static_cast<float>(static_cast<double>(info.LengthSamples) / info.SampleRate);
+        }
+    }
+
+    Corvala::MainGameConfig limits;
+    limits.SetTemplateData(Corvala::LevelSceneBuilder::LimitDistanceTemplate());
+    limits.ParseTotalStarToTemplateMode(0);
+    Corvala::ChartImporter::Result imported;
+    if (!Corvala::ChartImporter::Build(chart, GunLimits(0), musicSeconds, imported, error)) {
+        std::fprintf(stderr, "error: %s: %s\n", options.file.c_str(), error.c_str());
+        return 2;
+    }
+    for (const auto& line : imported.report) std::printf("%s\n", line.c_str());
+    const std::size_t notes = imported.song.eventList.size();
+    const char* kind = Platform::MusicFileDecoder::Name(format);
+
+    if (!options.out.empty()) {
+        std::filesystem::path music(options.out);
+        music.replace_extension(".ogg");
+        if (!Platform::AtomicFile::Write(options.out, imported.text, &error) ||
+            !Platform::AtomicFile::Write(music, ogg, &error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("wrote %s (%zu notes, DurationNote %s) and %s (from %s)\n", options.out.c_str(), notes,
+                    ShortFloat(imported.song.DurationNote).c_str(), music.string().c_str(), kind);
+        return 0;
+    }
+    LocalSongCatalogue catalogue;
+    if (!catalogue.Load(&error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 2;
+    }
+    const auto song = catalogue.Add(imported.song.SongName, chart.artist, imported.text, ogg, error);
+    if (!song) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("imported as song %d: %s (%zu notes, DurationNote %s, music from %s); play it with: quillfen play --song %d\n",
+                song->ID, Corvala::ChartParser::Printable(song->Name).c_str(), notes,
+                ShortFloat(imported.song.DurationNote).c_str(), kind, song->ID);
     return 0;
 }
 
@@ -302,6 +417,19 @@ void AddChartCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     verify->callback([&context, &exitCode, verifyOptions]() {
         ApplyCommonOptions(context);
         exitCode = RunChartVerify(*verifyOptions);
+    });
+
+    auto* import = chart->add_subcommand(
+        "import", "Make a song of a .osu, .sm or .ssc chart and the music it names");
+    auto importOptions = std::make_shared<ChartImportOptions>();
+    import->add_option("FILE", importOptions->file, "Chart of another game (.osu, .sm, .ssc)")->required();
+    import->add_option("--out", importOptions->out,
+                       "Write the chart here (its music beside it, as .ogg) instead of into the local catalogue");
+    import->add_option("--difficulty", importOptions->difficulty,
+                       "The chart of a StepMania song to take, by difficulty name (the hardest by default)");
+    import->callback([&context, &exitCode, importOptions]() {
+        ApplyCommonOptions(context);
+        exitCode = RunChartImport(*importOptions);
     });
 }
 

@@ -45,6 +45,17 @@ struct ChartVerifyOptions {
 };
 int RunChartVerify(const ChartVerifyOptions& options);
 
+// `chart import FILE [--out F] [--difficulty NAME]`: a .osu, .sm or .ssc chart and the music it
+// names become one of our songs, stored in the data folder's local catalogue (or, with --out, as a
+// chart file with its music beside it). Prints what was skipped, merged or dropped. 0 when done,
+// 1 when a file cannot be read, 2 for a damaged chart or music that is refused.
+struct ChartImportOptions {
+    std::string file;
+    std::string out;
+    std::string difficulty;
+};
+int RunChartImport(const ChartImportOptions& options);
+
 // Reads a whole file for a command; prints the reason on stderr when it cannot.
 bool ReadInputFile(const std::string& file, std::string& text);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/GunReach.h"
+#include "chart/PlayerControlConfig.h"
 
 namespace Quillfen::Corvala {
 namespace {
@@ -96,6 +97,7 @@ public:
             if (i.lo <= e.x - r) kept.push_back({i.lo, e.x - r});
             if (i.hi >= e.x + r) kept.push_back({e.x + r, i.hi});
         }
+        if (kept.empty() && !m_reach.empty()) m_cornered = e.note;
         m_reach = std::move(kept);
     }
 
@@ -154,6 +156,10 @@ private:
             for (std::size_t n : blockers) notes += (notes.empty() ? "" : ", ") + std::to_string(n);
             return box + ", and props of note " + notes + " cover all of that";
         }
+        if (m_reach.empty())
+            return box + ", but the props of note " + std::to_string(m_cornered) +
+                   " came onto every place the gun could get to before it";
+
         std::string from = m_anyBox ? "after note " + std::to_string(m_lastBox) + " at " +
                                           Number(static_cast<float>(m_lastBoxTime)) + " s"
                                     : "from the start";
@@ -167,6 +173,7 @@ private:
     std::size_t m_lastBox = 0;
     double m_lastBoxTime = 0;
     bool m_anyBox = false;
+    std::size_t m_cornered = 0;  // the note whose props took the last place the gun could be
 };
 
 }  // namespace
@@ -193,7 +200,10 @@ ClearabilityVerifier::Verdict ClearabilityVerifier::Verify(const std::vector<Pla
     });
 
     Planner planner(limits);
-    double now = 0;
+    // A chart that starts at once gets its road set back a rewind, so the gun has that long more.
+    double now = !notes.empty() && notes.front().time < PlayerControlConfig::LimitTimeForFirstNote
+                     ? -static_cast<double>(PlayerControlConfig::TimeRewindWhenPauseGame)
+                     : 0.0;
     v.tightestRoom = limits.right - limits.left;
     for (const Event& e : events) {
         planner.Spread(e.time - now);

@@ -24,6 +24,45 @@ void LevelLayoutWalk::StartCurrentBoxMovement(float xOfLastBox) {
     placed.x = xOfLastBox;
 }
 
+LevelLayoutWalk::SharedState LevelLayoutWalk::SharedState::Capture() {
+    using R = GenerateAndSortNoteType;
+    SharedState s;
+    s.xOfCurentBox = R::m_xOfCurentBox;
+    s.xOfLastBox = R::m_xOfLastBox;
+    s.m = R::m_m;
+    s.c = R::m_c;
+    s.posLeft = TovikConfig::m_indexPosLeft;
+    s.posRight = TovikConfig::m_indexPosRight;
+    s.straightLane = R::m_indexTypeStrainghtLine;
+    s.firstZicZac = R::indexFirstZicczacCount;
+    s.diagonalCount = R::m_countOfDiagonalLine;
+    s.midCount = R::midCount;
+    s.zicZacCount = R::m_countIndexZicZac;
+    s.diagonalEnd = R::m_countOfDiagonalLineStraingt;
+    s.kindQueue = TovikConfig::m_typeSortFoward;
+    return s;
+}
+
+void LevelLayoutWalk::SharedState::Restore() const {
+    using R = GenerateAndSortNoteType;
+    R::m_xOfCurentBox = xOfCurentBox;
+    R::m_xOfLastBox = xOfLastBox;
+    R::m_m = m;
+    R::m_c = c;
+    TovikConfig::m_indexPosLeft = posLeft;
+    TovikConfig::m_indexPosRight = posRight;
+    R::m_indexTypeStrainghtLine = straightLane;
+    R::indexFirstZicczacCount = firstZicZac;
+    R::m_countOfDiagonalLine = diagonalCount;
+    R::midCount = midCount;
+    R::m_countIndexZicZac = zicZacCount;
+    R::m_countOfDiagonalLineStraingt = diagonalEnd;
+    TovikConfig::m_typeSortFoward = kindQueue;
+    R::m_listEventRandom = nullptr;
+    R::ForgetGroupSearch();
+    m_boxCouting = 0;
+}
+
 std::vector<LevelLayoutWalk::Placed> LevelLayoutWalk::Run(NoteList& notes, float roadSpeed) {
     std::vector<Placed> out(notes.size());
     for (std::size_t i = 0; i < notes.size(); ++i) {

@@ -29,6 +29,18 @@ public:
     // player's stars.
     static std::vector<Placed> Run(NoteList& notes, float roadSpeed);
 
+    // The layout's process-wide working state (the rules carry it from level to level). A tool
+    // that lays out several levels in one process puts it back between them, so each is laid out
+    // as the first level of a fresh process would be.
+    struct SharedState {
+        float xOfCurentBox = 0, xOfLastBox = 0, m = 0, c = 0, posLeft = 0, posRight = 0;
+        std::int32_t straightLane = 0, firstZicZac = 0, diagonalCount = 0, midCount = -1, zicZacCount = 0,
+                     diagonalEnd = 0;
+        std::vector<std::int32_t> kindQueue;
+        static SharedState Capture();
+        void Restore() const;
+    };
+
 private:
     void CreateDifferentBox(float posBox, std::int32_t noteColorType) override;
     void StartCurrentBoxMovement(float xOfLastBox) override;
