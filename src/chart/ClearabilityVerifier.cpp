@@ -45,7 +45,15 @@ std::string Describe(const std::vector<Interval>& set) {
     std::string out;
     for (const Interval& i : set) {
         if (!out.empty()) out += ", ";
-        out += i.lo == i.hi ? Number(i.lo) : "[" + Number(i.lo) + ", " + Number(i.hi) + "]";
+        if (i.lo == i.hi) {
+            out += Number(i.lo);
+            continue;
+        }
+        out += '[';
+        out += Number(i.lo);
+        out += ", ";
+        out += Number(i.hi);
+        out += ']';
     }
     return out;
 }
