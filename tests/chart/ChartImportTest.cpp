@@ -9,6 +9,7 @@
 #include "data/LocalSongCatalogue.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/storage/DataFolder.h"
+#include "support/AudioFixtures.h"
 #include "support/ChartFixtures.h"
 
 using namespace QuillfenTest;
@@ -23,19 +24,11 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A mono 16-bit WAV of a quiet tone.
+// A mono WAV of a quiet tone.
 std::string Wav(double seconds, int rate = 22050) {
-    const auto frames = static_cast<std::uint32_t>(seconds * rate);
-    std::string data;
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto s = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 330 * i / rate));
-        data.append(reinterpret_cast<const char*>(&s), 2);
-    }
-    auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-           u32(static_cast<std::uint32_t>(rate)) + u32(static_cast<std::uint32_t>(rate) * 2) + u16(2) + u16(16) +
-           "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+    return WavBytes(1, rate, static_cast<std::uint32_t>(seconds * rate), [rate](std::uint32_t f, int) {
+        return 0.25f * static_cast<float>(std::sin(2 * M_PI * 330 * f / rate));
+    });
 }
 
 // MPEG-1 layer III frames of silence (128 kbit/s, 44.1 kHz, mono): empty side information

@@ -7,27 +7,18 @@
 #include "platform/audio/MusicFileDecoder.h"
 #include "platform/audio/VorbisDecoder.h"
 #include "platform/storage/DataFolder.h"
+#include "support/AudioFixtures.h"
 
 using Quillfen::Platform::MusicFileDecoder;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A 16-bit PCM WAV with a ramp in every channel.
+// A WAV whose channel c holds (c + 1) x 1000 / 32767 throughout.
 fs::path WriteWav(const std::string& name, int channels, int rate, std::uint32_t frames) {
-    std::string data;
-    for (std::uint32_t f = 0; f < frames; ++f)
-        for (int c = 0; c < channels; ++c) {
-            const auto s = static_cast<std::int16_t>((c + 1) * 1000);
-            data.append(reinterpret_cast<const char*>(&s), 2);
-        }
-    auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-    const auto ch = static_cast<std::uint16_t>(channels);
-    const std::string bytes = "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) +
-                              u16(1) + u16(ch) + u32(static_cast<std::uint32_t>(rate)) +
-                              u32(static_cast<std::uint32_t>(rate * channels * 2)) + u16(static_cast<std::uint16_t>(ch * 2)) +
-                              u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+    const std::string bytes = QuillfenTest::WavBytes(channels, rate, frames, [](std::uint32_t, int c) {
+        return static_cast<float>((c + 1) * 1000) / 32767;
+    });
     const fs::path path = Quillfen::Platform::DataFolder::Path() / name;
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
