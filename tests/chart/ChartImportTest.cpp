@@ -172,6 +172,8 @@ TEST(ChartImportCommandTest, MusicIsConvertedOrRefusedWithTheReason) {
     };
     const Case cases[] = {
         {"tone.mp3", SilentMp3(300), 0, "(from MP3)"},
+        {"song.ogg", Slurp(fs::path(QF_SOURCE_DIR) / "resources" / "Music" / "pixel_quest.ogg.bytes"), 0,
+         "(from Ogg Vorbis)"},
         {"tone.flac", Slurp(flac), 0, "(from FLAC)"},
         {"tone.opus", "OpusHead, or something else", 2, "not Ogg Vorbis, MP3, FLAC or WAV music (it starts with \"Opus\")"},
         {"crafted.ogg", Slurp(crafted), 2, "error: the music"},
@@ -182,6 +184,10 @@ TEST(ChartImportCommandTest, MusicIsConvertedOrRefusedWithTheReason) {
                                    (Quillfen::Platform::DataFolder::Path() / "m.json").string());
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << c.name << ": " << r.out << r.err;
+        // Ogg Vorbis that decodes whole is kept byte for byte.
+        if (c.name == "song.ogg") {
+            EXPECT_EQ(Slurp(Quillfen::Platform::DataFolder::Path() / "m.ogg"), c.bytes);
+        }
     }
     // A name that leaves the chart's folder is not followed.
     const auto away = RunQuillfen("chart import " + Staged("mania.osu", Wav(1), "../../away.wav").string());
