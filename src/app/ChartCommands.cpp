@@ -238,11 +238,13 @@ int RunChartLayout(const ChartLayoutOptions& options) {
 
 namespace {
 
-// The gun as the level moves it: its range from the remote settings, its top speed.
+// The gun as the level moves it: its range and base speed factor from the remote settings.
 Corvala::ClearabilityVerifier::Limits GunLimits(float roadSpeed) {
     Corvala::ClearabilityVerifier::Limits gun;
     gun.roadSpeed = roadSpeed;
-    const float range = GameManager::Instance().RemoteConfigData().RangeAddToPlayerPos;
+    const RemoteConfigDataModel& remote = GameManager::Instance().RemoteConfigData();
+    gun.gunSpeed = Corvala::ClearabilityVerifier::FingerTopSpeed * remote.PlayerSpeed;
+    const float range = remote.RangeAddToPlayerPos;
     gun.left = Corvala::TovikConfig::LeftPosLimit - range;
     gun.right = Corvala::TovikConfig::RightPosLimit + range;
     return gun;

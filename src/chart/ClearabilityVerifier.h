@@ -20,11 +20,16 @@ namespace Quillfen::Corvala {
 // so the work is linear in the notes.
 class ClearabilityVerifier {
 public:
+    // The finger has no speed limit in the game, the player's thumb has: a quick one crosses the
+    // phone's screen (1.95 world units wide at the gun's depth) in 0.15 s. The gun moves the
+    // finger's way times the speed factor, which settles to the base factor of 4.1 during a drag.
+    static constexpr float FingerTopSpeed = 13;
+    static constexpr float BaseSpeedFactor = 4.1f;
+
     struct Limits {
         float roadSpeed = 21;
-        // Fastest sideways speed of the gun, world units a second: a quick thumb crosses the road
-        // (5 units) in a quarter of a second.
-        float gunSpeed = 20;
+        // Fastest sideways speed of the gun, world units a second.
+        float gunSpeed = FingerTopSpeed * BaseSpeedFactor;
         float left = -3.3f;  // the gun's range, the road's limits widened by RangeAddToPlayerPos
         float right = 3.3f;
     };
