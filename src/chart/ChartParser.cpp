@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/engine/PlainText.h"
 #include "platform/json/JsonRecord.h"
 
 namespace Quillfen::Corvala {
@@ -42,20 +43,7 @@ bool ParseText(std::string_view text, TypeOfData::SongDataModel& out, std::strin
 }  // namespace
 
 std::string ChartParser::Printable(std::string_view text) {
-    static const char* const kHex = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f) {
-            out += c;
-        } else {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-    }
-    return out;
+    return Platform::PlainText::Escaped(text);
 }
 
 bool ChartParser::Parse(std::string_view text, TypeOfData::SongDataModel& out, std::string& error) {

@@ -12,6 +12,7 @@
 #include "platform/audio/MusicCheck.h"
 #include "platform/audio/OggVorbisEncoder.h"
 #include "platform/audio/VorbisDecoder.h"
+#include "platform/engine/PlainText.h"
 
 namespace Quillfen::Platform {
 namespace {
@@ -30,22 +31,6 @@ std::string Head(const std::filesystem::path& path, std::size_t count, bool& rea
     in.read(head.data(), static_cast<std::streamsize>(count));
     head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     return head;
-}
-
-// What the first bytes look like, for the player: printable ones as they are.
-std::string Shown(std::string_view head) {
-    std::string out;
-    for (const char c : head.substr(0, 4)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f) {
-            out += c;
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 // Appends frames, mixing more than two channels down to stereo; false past the longest music.
@@ -204,7 +189,7 @@ AudioError MusicFileDecoder::Decode(const std::filesystem::path& path, Pcm& out)
             break;
     }
     if (head.empty()) return CannotDecode("the file is empty");
-    return CannotDecode("not Ogg Vorbis, MP3, FLAC or WAV music (it starts with \"" + Shown(head) + "\")");
+    return CannotDecode("not Ogg Vorbis, MP3, FLAC or WAV music (it starts with \"" + PlainText::Escaped(head.substr(0, 4)) + "\")");
 }
 
 AudioError MusicFileDecoder::ToOggVorbis(const std::filesystem::path& path, std::string& ogg, Format& format,
