@@ -309,7 +309,7 @@ bool VorbisDecoder::Seek(uint64_t frame) {
     // crafted files that path ends in a division by zero or a negative memmove deep inside the
     // libraries. Starting over at byte 0 and decoding forward uses only the front-to-back path,
     // the one MusicCheck verifies for every outside file. A forward jump decodes only the gap;
-    // a jump back costs decoding from the start (about 2 ms per second of music here).
+    // a jump back costs decoding from the start (1 to 2 ms per second of music, bench_MusicCheck).
     if (frame < m_impl->position || m_impl->damaged) {
         if (ov_raw_seek(&m_impl->file, 0) != 0) {
             m_impl->damaged = true;
