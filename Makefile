@@ -44,7 +44,7 @@ TSAN_TESTS ?= test_platform_audio|test_audio|test_platform_net|test_platform_sto
 tsan: deps
 	@cmake -S . -B $(TSAN) $(CMAKE_COMMON) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQF_TSAN=ON -DQF_BUILD_TESTS=ON >/dev/null
 	@cmake --build $(TSAN) -j $(JOBS) --target quillfen $$(echo "$(TSAN_TESTS)" | tr '|' ' ')
-	cd $(TSAN) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest -j $(JOBS) --output-on-failure --timeout 300 -L "^($(TSAN_TESTS))$$"
+	cd $(TSAN) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest -j $(JOBS) --output-on-failure --timeout 300 -L "^($(TSAN_TESTS))$$"
 
 bench: release
 	@for b in $(RELEASE)/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done

@@ -267,11 +267,13 @@ void AddDataCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     fetch->add_option("ID", *id, "Song ID in the catalogue")->required();
     AddStorageOption(fetch, storage);
     auto stall = std::make_shared<int>(-1);
-    fetch->add_option("--stall-timeout", *stall,
-                      "Milliseconds without a byte after which a transfer counts as broken (default 15000)")
+    fetch
+        ->add_option("--stall-timeout", *stall,
+                     "Milliseconds without a byte after which a transfer counts as broken (default 15000)")
         ->check(CLI::PositiveNumber);
     fetch->callback([prepare, &exitCode, id, stall] {
-        if (*stall > 0) AmazonStorageController::DownloadOptions.StallTimeout = std::chrono::milliseconds(*stall);
+        if (*stall > 0)
+            AmazonStorageController::DownloadOptions.StallTimeout = std::chrono::milliseconds(*stall);
         std::vector<std::string> urls;
         if (prepare(urls)) exitCode = RunSongFetch(*id, urls);
     });

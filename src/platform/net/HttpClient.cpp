@@ -165,8 +165,8 @@ void HttpClient::Finish(Request& request, int curlCode) {
 
     if (request.Stalled) {
         response.Result = State::TransferError;
-        response.Error = "the transfer stalled: no data for " +
-                         std::to_string(request.Opts.StallTimeout.count()) + " ms";
+        response.Error =
+            "the transfer stalled: no data for " + std::to_string(request.Opts.StallTimeout.count()) + " ms";
     } else if (request.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         response.Result = State::TransferError;
         response.BodyTooLarge = true;
@@ -222,7 +222,8 @@ void HttpClient::Poll() {
         // Only a connected transfer stalls: before that the connect time-out is the limit.
         const auto now = std::chrono::steady_clock::now();
         for (auto& [id, request] : m_requests) {
-            if (request->Easy == nullptr || request->Result || request->Opts.StallTimeout.count() <= 0) continue;
+            if (request->Easy == nullptr || request->Result || request->Opts.StallTimeout.count() <= 0)
+                continue;
             curl_off_t connected = 0;
             curl_easy_getinfo(request->Easy, CURLINFO_CONNECT_TIME_T, &connected);
             if (connected == 0) {

@@ -37,7 +37,7 @@ public:
         // A connected transfer that receives no byte (header or body) for this long has broken
         // down, however long the whole transfer may take; 0: no limit.
         std::chrono::milliseconds StallTimeout{15000};
-        std::size_t MaxBodyBytes = 64u << 20;       // larger bodies fail as TransferError
+        std::size_t MaxBodyBytes = 64u << 20;  // larger bodies fail as TransferError
         bool FollowRedirects = true;
         int MaxRedirects = 5;
     };
