@@ -17,6 +17,8 @@
 #include "data/GameManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneLoader.h"
+#include "themes/ChangeThemeController.h"
+#include "themes/ThemePackage.h"
 
 namespace Quillfen::App {
 
@@ -35,6 +37,7 @@ struct PlayOptions {
     std::string screenshot;
     std::string screenshotAt = "0";
     bool frameStats = false;
+    std::string theme;
 };
 
 // The level in the window.
@@ -138,8 +141,19 @@ void AddPlayCommands(CLI::App& app, CommandContext& context, int& exitCode) {
                      "heart) or fever");
     play->add_flag("--frame-stats", options->frameStats,
                    "Print frame times and the song clock offset at exit");
+    play->add_option("--theme", options->theme, "Theme package to play every level in (a folder of Theme/)");
     play->callback([&context, &exitCode, options]() {
         ApplyCommonOptions(context);
+        if (!options->theme.empty()) {
+            // An author asking for a theme wants to know at once when it cannot be used.
+            std::string reason;
+            if (!Corvala::ThemePackage::Load("Theme", options->theme, reason)) {
+                std::fprintf(stderr, "error: theme \"%s\" %s\n", options->theme.c_str(), reason.c_str());
+                exitCode = 2;
+                return;
+            }
+            Corvala::ChangeThemeController::ForcedTheme = options->theme;
+        }
         exitCode = RunPlay(*options);
     });
 }

@@ -105,6 +105,71 @@ void DrawList::AddWorldQuad(const CameraProjection& camera, const std::array<Vec
     }
 }
 
+namespace {
+
+// The cuts of [0, 1] where a picture repeated `tiles` times from `offset` starts again, with the
+// picture coordinates at both ends of each piece.
+struct Piece {
+    float t0, t1, v0, v1;
+};
+
+void Pieces(float tiles, float offset, std::vector<Piece>& out) {
+    out.clear();
+    tiles = std::max(tiles, 1e-3f);
+    const float start = offset, end = offset + tiles;
+    float at = start;
+    // At most a few hundred repeats: a guard against absurd tilings, not a limit in practice.
+    for (int guard = 0; at < end - 1e-6f && guard < 512; ++guard) {
+        const float next = std::min(std::floor(at) + 1, end);
+        const float base = std::floor(at);
+        out.push_back({(at - start) / tiles, (next - start) / tiles, at - base, next - base});
+        at = next;
+    }
+}
+
+}  // namespace
+
+void DrawList::AddTiledWorldQuad(const CameraProjection& camera, const std::array<Vector3, 4>& corners,
+                                 Color color, SDL_Texture* texture, Vector2 tiles, Vector2 offset) {
+    if (color.a <= 0) return;
+    if (texture == nullptr) {
+        AddWorldQuad(camera, corners, color, nullptr);
+        return;
+    }
+    const Vector3 edgeA = corners[1] - corners[0], edgeB = corners[3] - corners[0];
+    const Vector3 normal{edgeA.y * edgeB.z - edgeA.z * edgeB.y, edgeA.z * edgeB.x - edgeA.x * edgeB.z,
+                         edgeA.x * edgeB.y - edgeA.y * edgeB.x};
+    const float length = normal.Magnitude();
+    const Layer layer = length > 0 && std::fabs(normal.y) / length > 0.9f ? Layer::Ground : Layer::Upright;
+    std::array<Vector3, 4> view;
+    for (int i = 0; i < 4; ++i) view[i] = camera.ToView(corners[i]);
+    if (std::all_of(view.begin(), view.end(), [&](Vector3 v) { return !camera.InFront(v); })) return;
+    Begin((view[0].z + view[1].z + view[2].z + view[3].z) / 4, texture, layer);
+    static thread_local std::vector<Piece> across, along;
+    Pieces(tiles.x, offset.x, across);
+    Pieces(tiles.y, offset.y, along);
+    // A point of the quad at (s across, t along), by its corners.
+    auto at = [&](float s, float t) {
+        const Vector3 top = Vector3::LerpUnclamped(view[0], view[1], s);
+        const Vector3 bottom = Vector3::LerpUnclamped(view[3], view[2], s);
+        return Vector3::LerpUnclamped(top, bottom, t);
+    };
+    auto vertex = [&](Vector3 v, Vector2 uv) {
+        return Vertex{camera.ViewToWindow(v), m_fog.Apply(color, v.z), uv};
+    };
+    for (const Piece& b : along) {
+        for (const Piece& a : across) {
+            const Vector3 p0 = at(a.t0, b.t0), p1 = at(a.t1, b.t0), p2 = at(a.t1, b.t1), p3 = at(a.t0, b.t1);
+            if (!camera.InFront(p0) || !camera.InFront(p1) || !camera.InFront(p2) || !camera.InFront(p3))
+                continue;
+            const Vertex v0 = vertex(p0, {a.v0, b.v0}), v1 = vertex(p1, {a.v1, b.v0});
+            const Vertex v2 = vertex(p2, {a.v1, b.v1}), v3 = vertex(p3, {a.v0, b.v1});
+            AddTriangle(v0, v1, v2);
+            AddTriangle(v0, v2, v3);
+        }
+    }
+}
+
 std::vector<std::size_t> DrawList::SortedItems() const {
     std::vector<std::size_t> order(m_items.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
