@@ -113,6 +113,11 @@ void LevelLook::StartGun() {
         auto* spark = node->AddComponent<Platform::ParticleEffect>();
         spark->duration = 0.1f;
         spark->startLifetime = 0.35f;
+        // A theme's sparks glow; the built-in look keeps plain ones.
+        if (m_theme != nullptr && !m_builtIn) {
+            spark->spriteName = m_theme->Picture(m_theme->Description.glow);
+            spark->startSize = 0.4f;
+        }
         m_sparks.push_back(spark);
     }
     m_lastScore = MainGameController::Score;

@@ -35,7 +35,7 @@ ThemeDescription ThemeSceneBuilder::DefaultTheme() {
     ThemeDescription d;
     d.name = "Default";
     d.builtInScenery = true;
-    std::copy(LevelPalette::Boxes.begin(), LevelPalette::Boxes.end(), d.boxes.begin());
+    d.boxes = LevelPalette::Boxes;
     d.glass = LevelPalette::Glass;
     d.glassRim = LevelPalette::GlassRim;
     d.coin = LevelPalette::Coin;

@@ -13,13 +13,16 @@ void ChangeBorderOnHitManager::Start() {
 
 void ChangeBorderOnHitManager::OnPlayerHitBox(int index) {
     const auto i = static_cast<std::size_t>(index);
-    if (i < m_treeGroup.size()) StartRoutine(IEFlash(m_treeGroup[i]));
+    if (i >= m_treeGroup.size()) return;
+    if (m_lastFlash.size() < m_treeGroup.size()) m_lastFlash.resize(m_treeGroup.size(), 0);
+    StartRoutine(IEFlash(i, ++m_lastFlash[i]));
 }
 
-Platform::Routine ChangeBorderOnHitManager::IEFlash(ChangeTreeColorGroup* row) {
-    row->FadeInTreeGroup(row->m_arrayTreeGroup, m_timeIn);
+Platform::Routine ChangeBorderOnHitManager::IEFlash(std::size_t row, std::uint32_t flash) {
+    ChangeTreeColorGroup* group = m_treeGroup[row];
+    group->FadeInTreeGroup(group->m_arrayTreeGroup, m_timeIn);
     co_await Platform::WaitForSeconds(m_timeIn + m_holdDuration);
-    row->FadeOutTreeGroup(m_timeOut);
+    if (m_lastFlash[row] == flash) group->FadeOutTreeGroup(m_timeOut);
 }
 
 void ChangeBorderOnHitManager::StartChangeColor(int /*index*/) {

@@ -27,7 +27,9 @@ protected:
     void Start() override;
 
 private:
-    Platform::Routine IEFlash(ChangeTreeColorGroup* row);
+    Platform::Routine IEFlash(std::size_t row, std::uint32_t flash);
+    // The last flash of each row: only it puts the row out, so quick hits keep the lights lit.
+    std::vector<std::uint32_t> m_lastFlash;
 };
 
 }  // namespace Quillfen::Corvala

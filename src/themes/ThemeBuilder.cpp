@@ -518,7 +518,6 @@ void Maker::Build() {
     theme->ListMainColorID = d.listMainColorID;
     for (const Display& display : d.displays)
         if (display.kind == Kind::Road && display.width > 0) roadWidth = display.width;
-    if (!d.builtInScenery) Fog();
     // Displays in the order the package lists them: the fever display before the road lights,
     // since those light only in a fever already running.
     for (const Display& display : d.displays) {
@@ -536,6 +535,8 @@ void Maker::Build() {
             case Kind::Spectrum: Spectrum(display); break;
         }
     }
+    // The haze follows the background, so it comes after the displays that set the scene.
+    if (!d.builtInScenery) Fog();
     Flash();
     StepBurst();
     GunLoops();
