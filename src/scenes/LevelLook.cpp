@@ -75,21 +75,20 @@ Color LevelLook::BoxColor(std::int32_t index) const {
 
 void LevelLook::Start() {
     BuildScenery();
-    if (!m_builtIn) {
-        StartGun();
-        return;
-    }
     const float left = TovikConfig::LeftPosLimit - 0.9f;
     const float right = TovikConfig::RightPosLimit + 0.9f;
-    m_roadMesh = AddFlat("RoadSurface", 0, right - left, -0.01f);
-    m_roadMesh->color = LevelPalette::Road;
+    // A theme lays its own road surface.
+    if (m_builtIn) {
+        m_roadMesh = AddFlat("RoadSurface", 0, right - left, -0.01f);
+        m_roadMesh->color = LevelPalette::Road;
+    }
     // The road's edges in short pieces: one long thin quad would blur into the fog unevenly.
     for (float z = -RoadBehind; z < RoadLength - RoadBehind; z += SceneryStep) {
         for (float x : {left, right}) {
             Node* edge = GetNode().GetScene()->CreateNode("RoadEdge", &GetNode());
             edge->SetPosition({x, 0, z + SceneryStep / 2});
             edge->SetLocalScale({0.012f, 1, SceneryStep / 10});
-            AddMesh(*edge, "Plane", LevelPalette::Edge, "Unlit");
+            m_edges.push_back(AddMesh(*edge, "Plane", LevelPalette::Edge, "Unlit"));
         }
     }
     StartGun();
@@ -177,7 +176,9 @@ void LevelLook::MoveScenery() {
         const auto& variants = m_theme->Description.variants;
         const auto v = static_cast<std::size_t>(m_theme->m_indexChangeTheme);
         const Color lane = v < variants.size() ? variants[v].lane : LevelPalette::Lane;
+        const Color edge = v < variants.size() ? variants[v].edge : LevelPalette::Edge;
         for (Node* dash : m_dashes) dash->GetComponent<MeshRenderer>()->color = lane;
+        for (MeshRenderer* mesh : m_edges) mesh->color = edge;
     }
 }
 

@@ -69,6 +69,7 @@ private:
     Platform::MeshRenderer* m_barrelMesh = nullptr;
     float m_barrelRestScale = 0;
     std::vector<Platform::Node*> m_dashes;
+    std::vector<Platform::MeshRenderer*> m_edges;
     std::vector<Platform::Node*> m_pillars;
     std::vector<Platform::ParticleEffect*> m_sparks;
     std::size_t m_nextSpark = 0;

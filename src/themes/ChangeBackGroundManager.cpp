@@ -10,9 +10,8 @@ namespace Quillfen::Corvala {
 void ChangeBackGroundManager::InitFirstColor(int index) {
     const auto i = static_cast<std::size_t>(index);
     for (FadeColorInObject* background : m_arrayThemes) {
-        // A background covers the whole screen: its natural size here.
+        // A background fills the part of the screen its anchors give it: its natural size here.
         if (auto* rect = background->GetNode().GetComponent<Platform::RectTransform>()) {
-            rect->SetAnchors({0, 0}, {1, 1});
             rect->SetOffsetMin({0, 0});
             rect->SetOffsetMax({0, 0});
         }

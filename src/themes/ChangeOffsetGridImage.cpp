@@ -21,6 +21,7 @@ void ChangeOffsetGridImage::Scroll(float dt) {
     // Only the fraction matters to a repeating picture; keeping it small keeps it exact.
     m_offsetValue.y -= std::floor(m_offsetValue.y);
     if (m_bgGridSprite != nullptr) m_bgGridSprite->textureOffset = m_offsetValue;
+    if (m_bgGridSpriteMirror != nullptr) m_bgGridSpriteMirror->textureOffset.y = m_offsetValue.y;
 }
 
 }  // namespace Quillfen::Corvala

@@ -19,6 +19,8 @@ public:
     Platform::Image* m_bgGrid_Ui = nullptr;
     // Our floors are tiled sprites; their offset is the one that scrolls.
     Platform::SpriteRenderer* m_bgGridSprite = nullptr;
+    // A second sprite that scrolls along with it, keeping its own offset across.
+    Platform::SpriteRenderer* m_bgGridSpriteMirror = nullptr;
     float m_speed = 0;
     Platform::Vector2 m_offsetValue{0, 0};
 

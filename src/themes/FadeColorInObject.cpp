@@ -23,13 +23,16 @@ void SetAlpha(Look& look, float alpha) {
 void FadeColorInObject::Fade(float from, float to, float duration, bool hideAtEnd) {
     GetNode().SetActive(true);
     if (m_fadeGround != nullptr) {
-        Tween::KillTweensOf(*m_fadeGround);
-        m_fadeGround->SetEnabled(true);
-        SetAlpha(*m_fadeGround, from);
-        if (duration > 0) {
-            Tween::Fade(*m_fadeGround, to, duration).SetEase(Platform::Ease::Linear);
-        } else {
-            SetAlpha(*m_fadeGround, to);
+        for (Platform::SpriteRenderer* sprite : {m_fadeGround, m_fadeGroundMirror}) {
+            if (sprite == nullptr) continue;
+            Tween::KillTweensOf(*sprite);
+            sprite->SetEnabled(true);
+            SetAlpha(*sprite, from);
+            if (duration > 0) {
+                Tween::Fade(*sprite, to, duration).SetEase(Platform::Ease::Linear);
+            } else {
+                SetAlpha(*sprite, to);
+            }
         }
         m_currentColor = m_fadeGround->color;
         return;

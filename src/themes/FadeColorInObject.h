@@ -15,6 +15,8 @@ namespace Quillfen::Corvala {
 class FadeColorInObject : public Platform::Component {
 public:
     Platform::SpriteRenderer* m_fadeGround = nullptr;
+    // A second sprite that fades with the first (the other half of a floor split by the road).
+    Platform::SpriteRenderer* m_fadeGroundMirror = nullptr;
     Platform::Image* m_fadeImg = nullptr;
     Platform::MeshRenderer* m_fadeMesh = nullptr;
     Platform::Color m_currentColor = Platform::Color::White();

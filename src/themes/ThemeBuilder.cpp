@@ -5,6 +5,7 @@
 
 #include "chart/GameLayerConfig.h"
 #include "platform/engine/BoxCollider.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/ParticleEffect.h"
 #include "platform/engine/RenderSettings.h"
@@ -151,7 +152,9 @@ void Maker::Background(const Display& /*display*/) {
     auto* manager = managerNode->AddComponent<ChangeBackGroundManager>();
     for (std::size_t i = 0; i < Variants(); ++i) {
         Node* node = NewNode("Sky", canvasNode);
-        node->AddComponent<Platform::RectTransform>();
+        // The sky over the top of the screen; the floor and the road cover the rest.
+        auto* rect = node->AddComponent<Platform::RectTransform>();
+        rect->SetAnchors({0, 1 - ThemeBuilder::SkyShare}, {1, 1});
         auto* image = node->AddComponent<Platform::Image>();
         image->spriteName = Picture(d.variants[i].sky);
         image->raycastTarget = false;
@@ -170,6 +173,18 @@ void Maker::Road(const Display& display) {
     for (std::size_t i = 0; i < Variants(); ++i) {
         Node* node = NewNode("Road", managerNode);
         node->SetPosition({0, -0.02f, ThemeBuilder::RoadStart + ThemeBuilder::RoadLength / 2});
+        if (d.variants[i].road.empty()) {
+            // A plain surface: far cheaper to fill than a picture, and it switches at once.
+            node->SetLocalScale({roadWidth / 10, 1, ThemeBuilder::RoadLength / 10});
+            auto* mesh = node->AddComponent<Platform::MeshRenderer>();
+            mesh->meshName = "Plane";
+            mesh->materialName = "Unlit";
+            mesh->color = d.variants[i].asphalt;
+            auto* fader = node->AddComponent<FadeColorInObject>();
+            fader->m_fadeMesh = mesh;
+            manager->m_arrayRoads.push_back(fader);
+            continue;
+        }
         node->SetLocalEulerAngles(Flat);
         node->SetLocalScale({roadWidth, ThemeBuilder::RoadLength, 1});
         SpriteRenderer* sprite = AddSprite(*node, d.variants[i].road, Color::White(), 0);
@@ -191,18 +206,30 @@ void Maker::Ground(const Display& display) {
     const float length = ThemeBuilder::RoadLength + 20;
     Node* managerNode = NewNode("Ground", root);
     auto* manager = managerNode->AddComponent<RoadGroupManager>();
+    // Two strips, one each side: under the road the floor would only be painted over.
+    const float strip = (width - roadWidth) / 2;
     for (std::size_t i = 0; i < Variants(); ++i) {
         Node* node = NewNode("Floor", managerNode);
-        node->SetPosition({0, -0.06f, ThemeBuilder::RoadStart + length / 2});
-        node->SetLocalEulerAngles(Flat);
-        node->SetLocalScale({width, length, 1});
+        for (float side : {-1.0f, 1.0f}) {
+            Node* half = side < 0 ? node : NewNode("FloorSide", node);
+            half->SetPosition({side * (roadWidth + strip) / 2, -0.06f, ThemeBuilder::RoadStart + length / 2});
+            half->SetLocalEulerAngles(Flat);
+            half->SetLocalScale({strip, length, 1});
+        }
+        Node* right = node->GetChildren().front();
+        // The right strip's picture continues the left one's across the road.
         SpriteRenderer* sprite = AddSprite(*node, d.variants[i].ground, Color::White(), -10);
-        sprite->textureTiling = {width / tile, length / tile};
-        sprite->textureOffset = {0.5f, 0};
+        sprite->textureTiling = {strip / tile, length / tile};
+        SpriteRenderer* other = AddSprite(*right, d.variants[i].ground, Color::White(), -10);
+        other->textureTiling = sprite->textureTiling;
+        other->textureOffset = {std::fmod((strip + roadWidth) / tile, 1.0f), 0};
         auto* scroll = node->AddComponent<ChangeOffsetGridImage>();
         scroll->m_bgGridSprite = sprite;
+        scroll->m_bgGridSpriteMirror = other;
         scroll->m_speed = -display.speed / tile;
-        manager->m_arrayRoads.push_back(AddFader(*node, sprite));
+        FadeColorInObject* fader = AddFader(*node, sprite);
+        fader->m_fadeGroundMirror = other;
+        manager->m_arrayRoads.push_back(fader);
     }
     manager->m_currentRoad = manager->m_arrayRoads.front();
     Add(manager);
@@ -336,7 +363,7 @@ void Maker::RoadLights() {
     }
     Node* top = NewNode("FeverTop", managerNode);
     top->SetLocalPosition({0, 1.4f, 10});
-    AddEffect(*top, ParticleEffect::Shape::Glow, Faded(d.variants.front().fever, 0.55f), 16, 1, 1.2f, true)
+    AddEffect(*top, ParticleEffect::Shape::Glow, Faded(d.variants.front().fever, 0.55f), 5, 1, 1.2f, true)
         ->playOnEnable = true;
     top->SetActive(false);
     manager->m_fxFerverTop = top;
@@ -364,7 +391,7 @@ void Maker::Fever() {
     Node* glow = NewNode("FeverGlow", root);
     glow->SetPosition({0, 2, 70});
     ParticleEffect* effect =
-        AddEffect(*glow, ParticleEffect::Shape::Glow, Faded(d.variants.front().fever, 0.35f), 60, 1, 2.0f, false);
+        AddEffect(*glow, ParticleEffect::Shape::Glow, Faded(d.variants.front().fever, 0.35f), 24, 1, 2.0f, false);
     glow->SetActive(false);
     out.feverX2Effects.push_back(effect);
 }
@@ -421,6 +448,7 @@ void Maker::Flash() {
     auto* image = node->AddComponent<Platform::Image>();
     image->raycastTarget = false;
     image->color = Color::Clear();
+    image->SetEnabled(false);
     theme->m_imageBlur = image;
 }
 

@@ -44,6 +44,8 @@ public:
     // Road geometry the scenery is laid out around.
     static constexpr float RoadStart = -8;
     static constexpr float RoadLength = 190;
+    // The share of the screen's height, from the top, that the background pictures cover.
+    static constexpr float SkyShare = 0.275f;
 
     static Output Build(const Input& input);
 };

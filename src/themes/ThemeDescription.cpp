@@ -208,7 +208,7 @@ std::optional<ThemeDescription> ThemeDescription::Parse(std::string_view text, s
         variant.ground = Text(v.Find("Ground"));
         variant.flash = Text(v.Find("Flash"));
         if (variant.flash.empty() || (d.Has(Kind::Background) && variant.sky.empty()) ||
-            (d.Has(Kind::Road) && variant.road.empty()) || (d.Has(Kind::Ground) && variant.ground.empty())) {
+            (d.Has(Kind::Ground) && variant.ground.empty())) {
             reason = where + "a picture of its displays is not named";
             return std::nullopt;
         }
@@ -217,6 +217,7 @@ std::optional<ThemeDescription> ThemeDescription::Parse(std::string_view text, s
                        ReadColor(v.Find("Edge"), variant.edge) && ReadColor(v.Find("Fever"), variant.fever) &&
                        ReadColors(v.Find("Border"), variant.border) &&
                        ReadColors(v.Find("Lights"), variant.lights);
+        if (v.Find("Asphalt").IsValid()) colours = colours && ReadColor(v.Find("Asphalt"), variant.asphalt);
         if (!colours) {
             reason = where + "a colour is missing or not a colour";
             return std::nullopt;

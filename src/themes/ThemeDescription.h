@@ -18,7 +18,8 @@ struct ThemeDescription {
     // One colour variant: what every display shows while the theme is in it.
     struct Variant {
         std::string sky;     // background picture
-        std::string road;    // road surface picture
+        std::string road;    // road surface picture; none: the road is plain `asphalt`
+        Platform::Color asphalt{0.08f, 0.08f, 0.1f, 1};
         std::string ground;  // floor picture beside the road (may be empty)
         std::string flash;   // hit-flash picture over the screen
         Platform::Color fog = Platform::Color::Black();

@@ -67,6 +67,8 @@ void ThemeEffects::SetBlurBorder() {
         image->spriteName = Picture(m_arraySpriteBlur[static_cast<std::size_t>(
             ParseIndexThemeToCountOfList(m_valueCurrentTheme))]);
         Platform::Tween::KillTweensOf(*image);
+        // Hidden between flashes: a clear picture over the whole screen still costs its pixels.
+        image->SetEnabled(true);
         m_colorBorder = image->color;
         m_colorBorder.a = 0;
         image->color = m_colorBorder;
@@ -79,6 +81,7 @@ void ThemeEffects::SetBlurBorder() {
             .OnComplete([this, image] {
                 m_colorBorder.a = 0;
                 image->color = m_colorBorder;
+                image->SetEnabled(false);
             });
     }
     for (ThemeDisplay* display : EffectLight) display->OnPlayerHitBox(m_indexChangeTheme);

@@ -11,7 +11,7 @@ namespace Quillfen::Corvala {
 void ThemeFog::InitFirstColor(int index) {
     const auto i = static_cast<std::size_t>(index);
     if (m_settings == nullptr || i >= m_colors.size()) return;
-    m_settings->fogColor = m_settings->backgroundColor = m_to = m_colors[i];
+    m_settings->fogColor = m_to = m_colors[i];
     m_time = -1;
 }
 
@@ -27,7 +27,7 @@ void ThemeFog::Update() {
     if (m_settings == nullptr || m_time < 0) return;
     m_time += Platform::Time::DeltaTime();
     const float t = std::min(1.0f, m_time / ChangeThemeConfig::TimeChangeBackground);
-    m_settings->fogColor = m_settings->backgroundColor = Platform::Color::Lerp(m_from, m_to, t);
+    m_settings->fogColor = Platform::Color::Lerp(m_from, m_to, t);
     if (t >= 1) m_time = -1;
 }
 

@@ -203,7 +203,7 @@ protected:
             fs::copy(good, root / "Theme" / name, fs::copy_options::recursive);
         std::ofstream(root / "Theme" / "BadJson" / "Theme.json") << "{ \"Name\": \"x\", ";
         fs::remove(root / "Theme" / "NoPicture" / "sky_1.png.bytes");
-        std::ofstream(root / "Theme" / "BadPicture" / "road_2.png.bytes") << "not a picture";
+        std::ofstream(root / "Theme" / "BadPicture" / "ground_2.png.bytes") << "not a picture";
         std::ofstream(root / "Theme" / "NoVariants" / "Theme.json")
             << R"({"Boxes":["#ff0000","#00ff00","#0000ff"],"ListTypeNotes":[{"Name":"a","instancesToPreload":1},)"
                R"({"Name":"b","instancesToPreload":1}],"ListTypeVfxs":[{"Name":"c","instancesToPreload":1},)"
@@ -236,7 +236,7 @@ TEST_P(DamagedPackageTest, PlaysWithTheDefaultThemeAndLogsOnce) {
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackageTest,
                          ::testing::Values(DamageCase{"Absent", "missing folder"}, DamageCase{"BadJson", "bad JSON"},
                                            DamageCase{"NoPicture", "sky_1.png"},
-                                           DamageCase{"BadPicture", "damaged picture \"road_2.png\""},
+                                           DamageCase{"BadPicture", "damaged picture \"ground_2.png\""},
                                            DamageCase{"NoVariants", "colour variant"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

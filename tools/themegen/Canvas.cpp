@@ -33,6 +33,13 @@ std::string ToHex(Rgba c, bool alpha) {
 Canvas::Canvas(int width, int height, Rgba fill)
     : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width * height), fill) {}
 
+Canvas Canvas::Top(int rows) const {
+    Canvas top(m_width, rows);
+    for (int y = 0; y < rows && y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x) top.At(x, y) = At(x, y);
+    return top;
+}
+
 void Canvas::Blend(int x, int y, Rgba c, float k) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     k = std::clamp(k * c.a, 0.0f, 1.0f);

@@ -27,6 +27,9 @@ public:
     // Adds light: brightens towards c by k, keeping alpha at least k * c.a.
     void Glow(int x, int y, Rgba c, float k);
 
+    // The top `rows` rows.
+    Canvas Top(int rows) const;
+
     // PNG bytes: 8-bit RGB when every pixel is opaque, RGBA otherwise; filter "Up" on every row.
     std::vector<std::uint8_t> EncodePng() const;
 

@@ -204,27 +204,6 @@ Canvas PaintSky(int width, int height, const SkyLook& look) {
     return c;
 }
 
-Canvas PaintRoad(int size, Rgba asphalt, Rgba edge, Rgba seam, unsigned seed) {
-    Canvas c(size, size);
-    const float s = static_cast<float>(size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / s, v = (static_cast<float>(y) + 0.5f) / s;
-            const float grain = Fractal(u * 16, v * 16, seed, 3, 16);
-            // Darker toward the middle of the road, a little lighter toward its sides.
-            Rgba p = Mix(asphalt, Mix(asphalt, {1, 1, 1, 1}, 0.08f), std::fabs(u - 0.5f) * 2 * 0.6f + grain * 0.4f);
-            // A seam across every tile: the road's panels passing by.
-            const float across = std::fabs(v - 0.02f);
-            p = Mix(p, seam, Smooth(0.012f, 0.0f, across) * 0.7f);
-            // Glowing edge strips on both sides with a soft inner halo.
-            const float side = std::min(u, 1 - u);
-            p = Mix(p, edge, Smooth(0.035f, 0.018f, side));
-            p = Mix(p, edge, 0.28f * std::exp(-side / 0.05f));
-            c.At(x, y) = p;
-        }
-    return c;
-}
-
 Canvas PaintGround(int size, GroundKind kind, Rgba base, Rgba line, unsigned seed) {
     Canvas c(size, size);
     const float s = static_cast<float>(size);

@@ -28,7 +28,6 @@ struct SkyLook {
 constexpr float HorizonShare = 0.185f;
 
 Canvas PaintSky(int width, int height, const SkyLook& look);
-Canvas PaintRoad(int size, Rgba asphalt, Rgba edge, Rgba seam, unsigned seed);
 Canvas PaintGround(int size, GroundKind kind, Rgba base, Rgba line, unsigned seed);
 Canvas PaintFlash(int width, int height, Rgba colour);
 Canvas PaintGlow(int size);

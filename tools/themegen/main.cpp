@@ -20,7 +20,9 @@ namespace {
 
 // Picture sizes: backgrounds at a third of 1080 x 1920 (smooth gradients scale up cleanly).
 constexpr int SkyW = 360, SkyH = 640;
-constexpr int RoadSize = 256;
+// Only the top of the sky is seen above the floor: 0.275 of the screen's height (the game's
+// SkyShare), 8 rows below the horizon.
+constexpr int SkyRows = 176;
 constexpr int GroundSize = 128;
 constexpr int FlashW = 180, FlashH = 320;
 
@@ -148,16 +150,13 @@ std::size_t Package(const fs::path& root, const ThemeSpec& t, unsigned seed) {
                     Hex(v.silhouette), Hex(v.rim),    t.skyline,      t.extra,        t.stars,
                     seed + static_cast<unsigned>(i)};
         const std::string n = std::to_string(i);
-        WritePicture(folder, "sky_" + n, PaintSky(SkyW, SkyH, sky), total);
-        WritePicture(folder, "road_" + n,
-                     PaintRoad(RoadSize, Hex(v.asphalt), Hex(v.edge), Mix(Hex(v.asphalt), Hex(v.edge), 0.25f), seed),
-                     total);
+        WritePicture(folder, "sky_" + n, PaintSky(SkyW, SkyH, sky).Top(SkyRows), total);
         WritePicture(folder, "ground_" + n, PaintGround(GroundSize, t.ground, Hex(v.groundBase), Hex(v.groundLine), seed),
                      total);
         WritePicture(folder, "flash_" + n, PaintFlash(FlashW, FlashH, Hex(v.flash)), total);
         Json variant;
         variant["Sky"] = "sky_" + n;
-        variant["Road"] = "road_" + n;
+        variant["Asphalt"] = v.asphalt;
         variant["Ground"] = "ground_" + n;
         variant["Flash"] = "flash_" + n;
         variant["Fog"] = v.horizon;

@@ -1,5 +1,7 @@
 #include "platform/render/DrawList.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -187,6 +189,25 @@ std::vector<float> DrawList::DrawOrder() const {
     return depths;
 }
 
+namespace {
+
+// A picture without an alpha channel drawn at full opacity needs no blending; copying its pixels
+// is much cheaper than blending them, on a software renderer above all.
+void DrawBatch(Renderer& renderer, const std::vector<Vertex>& batch, SDL_Texture* texture) {
+    bool opaque = false;
+    if (texture != nullptr) {
+        Uint32 format = 0;
+        opaque = SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0 &&
+                 !SDL_ISPIXELFORMAT_ALPHA(format) &&
+                 std::all_of(batch.begin(), batch.end(), [](const Vertex& v) { return v.color.a >= 0.999f; });
+    }
+    if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    renderer.DrawTriangles(batch, texture);
+    if (opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace
+
 void DrawList::Submit(Renderer& renderer) {
     m_batch.clear();
     SDL_Texture* batchTexture = nullptr;
@@ -194,14 +215,14 @@ void DrawList::Submit(Renderer& renderer) {
         const Item& item = m_items[i];
         if (item.count == 0) continue;
         if (item.texture != batchTexture && !m_batch.empty()) {
-            renderer.DrawTriangles(m_batch, batchTexture);
+            DrawBatch(renderer, m_batch, batchTexture);
             m_batch.clear();
         }
         batchTexture = item.texture;
         m_batch.insert(m_batch.end(), m_vertices.begin() + static_cast<std::ptrdiff_t>(item.first),
                        m_vertices.begin() + static_cast<std::ptrdiff_t>(item.first + item.count));
     }
-    if (!m_batch.empty()) renderer.DrawTriangles(m_batch, batchTexture);
+    if (!m_batch.empty()) DrawBatch(renderer, m_batch, batchTexture);
 }
 
 }  // namespace Quillfen::Platform

@@ -33,7 +33,7 @@ void SceneRenderer::Gather(const CameraProjection& camera) {
 
 void SceneRenderer::Draw(Renderer& renderer, const CameraProjection& camera) {
     Gather(camera);
-    if (const RenderSettings* settings = RenderSettings::Active()) {
+    if (const RenderSettings* settings = RenderSettings::Active(); settings != nullptr && settings->backgroundColor.a > 0) {
         const Vector2 size = renderer.OutputSize();
         renderer.DrawRect({0, 0, size.x, size.y}, settings->backgroundColor);
     }
