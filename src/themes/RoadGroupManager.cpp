@@ -22,6 +22,8 @@ void RoadGroupManager::StartChangeColor(int index) {
         // The old surface lies over the new one while it fades away.
         if (m_currentRoad->m_fadeGround != nullptr && next->m_fadeGround != nullptr)
             m_currentRoad->m_fadeGround->sortingOrder = next->m_fadeGround->sortingOrder + 1;
+        if (m_currentRoad->m_fadeGroundMirror != nullptr && next->m_fadeGroundMirror != nullptr)
+            m_currentRoad->m_fadeGroundMirror->sortingOrder = next->m_fadeGroundMirror->sortingOrder + 1;
     }
     next->SetEnabled(true);
     m_currentRoad = next;

@@ -206,29 +206,29 @@ void Maker::Ground(const Display& display) {
     const float length = ThemeBuilder::RoadLength + 20;
     Node* managerNode = NewNode("Ground", root);
     auto* manager = managerNode->AddComponent<RoadGroupManager>();
-    // Two strips, one each side: under the road the floor would only be painted over.
+    // Two strips, one each side: under the road the floor would only be painted over. They fade
+    // and scroll as one.
     const float strip = (width - roadWidth) / 2;
     for (std::size_t i = 0; i < Variants(); ++i) {
         Node* node = NewNode("Floor", managerNode);
-        for (float side : {-1.0f, 1.0f}) {
-            Node* half = side < 0 ? node : NewNode("FloorSide", node);
-            half->SetPosition({side * (roadWidth + strip) / 2, -0.06f, ThemeBuilder::RoadStart + length / 2});
+        SpriteRenderer* sides[2] = {nullptr, nullptr};
+        for (int k = 0; k < 2; ++k) {
+            const float side = k == 0 ? -1.0f : 1.0f;
+            Node* half = NewNode("FloorSide", node);
+            half->SetLocalPosition({side * (roadWidth + strip) / 2, -0.06f, ThemeBuilder::RoadStart + length / 2});
             half->SetLocalEulerAngles(Flat);
             half->SetLocalScale({strip, length, 1});
+            sides[k] = AddSprite(*half, d.variants[i].ground, Color::White(), -10);
+            sides[k]->textureTiling = {strip / tile, length / tile};
         }
-        Node* right = node->GetChildren().front();
         // The right strip's picture continues the left one's across the road.
-        SpriteRenderer* sprite = AddSprite(*node, d.variants[i].ground, Color::White(), -10);
-        sprite->textureTiling = {strip / tile, length / tile};
-        SpriteRenderer* other = AddSprite(*right, d.variants[i].ground, Color::White(), -10);
-        other->textureTiling = sprite->textureTiling;
-        other->textureOffset = {std::fmod((strip + roadWidth) / tile, 1.0f), 0};
+        sides[1]->textureOffset = {std::fmod((strip + roadWidth) / tile, 1.0f), 0};
         auto* scroll = node->AddComponent<ChangeOffsetGridImage>();
-        scroll->m_bgGridSprite = sprite;
-        scroll->m_bgGridSpriteMirror = other;
+        scroll->m_bgGridSprite = sides[0];
+        scroll->m_bgGridSpriteMirror = sides[1];
         scroll->m_speed = -display.speed / tile;
-        FadeColorInObject* fader = AddFader(*node, sprite);
-        fader->m_fadeGroundMirror = other;
+        FadeColorInObject* fader = AddFader(*node, sides[0]);
+        fader->m_fadeGroundMirror = sides[1];
         manager->m_arrayRoads.push_back(fader);
     }
     manager->m_currentRoad = manager->m_arrayRoads.front();

@@ -447,11 +447,11 @@ Canvas PaintRock(int width, int height, RockKind kind, unsigned seed) {
             const float n = Fractal(u * 2 + 3, v * 2, seed, 4);
             float outline = 0;
             switch (kind) {
-                case RockKind::Block: outline = 0.7f - std::max(std::fabs(u), v * 1.2f) + (n - 0.5f) * 0.2f; break;
+                case RockKind::Block: outline = 0.7f - std::max(std::fabs(u) * 0.8f + v * 0.3f, v * 1.2f) + (n - 0.5f) * 0.3f; break;
                 case RockKind::Sandstone: outline = 0.65f - std::max(std::fabs(u) * 0.9f, v * 1.1f + std::fabs(u) * 0.3f) + (n - 0.5f) * 0.35f; break;
                 case RockKind::Ice: outline = 0.8f - (std::fabs(u) + v * 0.9f) + (n - 0.5f) * 0.25f; break;
                 case RockKind::Mossy: outline = 0.75f - std::sqrt(u * u + v * v * 1.5f) + (n - 0.5f) * 0.3f; break;
-                case RockKind::Basalt: outline = 0.7f - std::max(std::fabs(u) * 1.1f, v) + (n - 0.5f) * 0.4f; break;
+                case RockKind::Basalt: outline = 0.72f - std::sqrt(u * u * 0.9f + v * v * 1.6f) - std::fabs(u) * 0.15f + (n - 0.5f) * 0.45f; break;
                 case RockKind::Coral: {
                     const float branches = std::fabs(std::sin(u * 7 + n * 3)) * (1 - v);
                     outline = std::max(0.6f - std::sqrt(u * u + v * v * 2.5f), branches * 0.5f - 0.25f + (v < 0.9f ? 0.0f : -1.0f));
