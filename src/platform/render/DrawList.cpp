@@ -61,14 +61,18 @@ void DrawList::AddBillboard(const CameraProjection& camera, Vector3 center, floa
     AddTriangle(topLeft, bottomRight, bottomLeft);
 }
 
-void DrawList::AddWorldQuad(const CameraProjection& camera, const std::array<Vector3, 4>& corners,
-                            Color color, SDL_Texture* texture, float u0, float u1) {
-    if (color.a <= 0) return;
+DrawList::Layer DrawList::LayerOf(const std::array<Vector3, 4>& corners) {
     const Vector3 edgeA = corners[1] - corners[0], edgeB = corners[3] - corners[0];
     const Vector3 normal{edgeA.y * edgeB.z - edgeA.z * edgeB.y, edgeA.z * edgeB.x - edgeA.x * edgeB.z,
                          edgeA.x * edgeB.y - edgeA.y * edgeB.x};
     const float length = normal.Magnitude();
-    const Layer layer = length > 0 && std::fabs(normal.y) / length > 0.9f ? Layer::Ground : Layer::Upright;
+    return length > 0 && std::fabs(normal.y) / length > 0.9f ? Layer::Ground : Layer::Upright;
+}
+
+void DrawList::AddWorldQuad(const CameraProjection& camera, const std::array<Vector3, 4>& corners,
+                            Color color, SDL_Texture* texture, float u0, float u1) {
+    if (color.a <= 0) return;
+    const Layer layer = LayerOf(corners);
     std::array<Vector3, 4> view;
     for (int i = 0; i < 4; ++i) view[i] = camera.ToView(corners[i]);
     const float depth = (view[0].z + view[1].z + view[2].z + view[3].z) / 4;
@@ -138,11 +142,7 @@ void DrawList::AddTiledWorldQuad(const CameraProjection& camera, const std::arra
         AddWorldQuad(camera, corners, color, nullptr);
         return;
     }
-    const Vector3 edgeA = corners[1] - corners[0], edgeB = corners[3] - corners[0];
-    const Vector3 normal{edgeA.y * edgeB.z - edgeA.z * edgeB.y, edgeA.z * edgeB.x - edgeA.x * edgeB.z,
-                         edgeA.x * edgeB.y - edgeA.y * edgeB.x};
-    const float length = normal.Magnitude();
-    const Layer layer = length > 0 && std::fabs(normal.y) / length > 0.9f ? Layer::Ground : Layer::Upright;
+    const Layer layer = LayerOf(corners);
     std::array<Vector3, 4> view;
     for (int i = 0; i < 4; ++i) view[i] = camera.ToView(corners[i]);
     if (std::all_of(view.begin(), view.end(), [&](Vector3 v) { return !camera.InFront(v); })) return;

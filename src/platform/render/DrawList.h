@@ -79,6 +79,8 @@ private:
         std::size_t first, count;
     };
     std::vector<std::size_t> SortedItems() const;
+    // A quad that lies level (facing up or down) is ground.
+    static Layer LayerOf(const std::array<Vector3, 4>& corners);
 
     Fog m_fog;
     std::vector<Item> m_items;
