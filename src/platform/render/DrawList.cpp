@@ -26,6 +26,14 @@ void DrawList::Begin(float depth, SDL_Texture* texture, Layer layer) {
 
 void DrawList::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
     if (m_items.empty()) Begin(0);
+    // A picture's triangle that reaches far beyond the window (a sprite passing right beside the
+    // camera) is left out: SDL's software renderer overflows on such coordinates and reads outside
+    // the picture. What it would show lies off screen or fills it for a frame.
+    if (m_items.back().texture != nullptr) {
+        constexpr float Far = 4096;
+        for (const Vertex* v : {&a, &b, &c})
+            if (!(std::fabs(v->position.x) < Far && std::fabs(v->position.y) < Far)) return;
+    }
     m_vertices.insert(m_vertices.end(), {a, b, c});
     m_items.back().count += 3;
 }

@@ -127,3 +127,17 @@ TEST(SceneryDrawingTest, ASceneWithRenderSettingsGivesTheFogItsColour) {
     EXPECT_FALSE(renderer.LastList().GetFog().enabled) << "the renderer's own fog again";
     SceneLoader::Shutdown();
 }
+
+TEST(SceneryDrawingTest, APictureFarBeyondTheWindowIsLeftOutAndAPlainShapeKept) {
+    DrawList list;
+    SDL_Texture* const picture = reinterpret_cast<SDL_Texture*>(0x1);  // never drawn: only a tag
+    const Vertex near{{100, 100}, {1, 1, 1, 1}, {0, 0}};
+    const Vertex far{{50000, 100}, {1, 1, 1, 1}, {1, 0}};
+    list.Begin(10, picture);
+    list.AddTriangle(near, far, {{100, 300}, {1, 1, 1, 1}, {0, 1}});
+    list.AddTriangle(near, {{300, 100}, {1, 1, 1, 1}, {1, 0}}, {{100, 300}, {1, 1, 1, 1}, {0, 1}});
+    EXPECT_EQ(list.VertexCount(), 3u) << "only the triangle within reach";
+    list.Begin(10);
+    list.AddTriangle(near, far, {{100, 300}, {1, 1, 1, 1}, {0, 1}});
+    EXPECT_EQ(list.VertexCount(), 6u) << "plain shapes are cut by the renderer itself";
+}
