@@ -242,8 +242,8 @@ std::size_t Package(const fs::path& root, const ThemeSpec& t, unsigned seed) {
         Json bars = Display("Spectrum");
         bars["Count"] = 10;
         bars["Height"] = 9;
-        bars["X"] = 13;
-        bars["Tile"] = 100;
+        bars["X"] = 7.5;
+        bars["Tile"] = 70;
         displays.push_back(bars);
     }
     theme["Displays"] = displays;
