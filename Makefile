@@ -52,11 +52,13 @@ bench: release
 tools: release
 
 # Regenerates every sound effect and demo song (music and chart) in resources/ and the song list
-# in tools/songgen/songs.json. The output is the same bytes on every run.
+# in tools/songgen/songs.json, and the theme packages' pictures and descriptions in resources/Theme. The output is the same bytes on every run.
 content: deps
 	@$(RELEASE_CONFIGURE) >/dev/null
 	@cmake --build $(RELEASE) --target songgen -j $(JOBS)
 	$(RELEASE)/bin/songgen --resources resources --catalogue tools/songgen/songs.json
+	@cmake --build $(RELEASE) --target themegen -j $(JOBS)
+	$(RELEASE)/bin/themegen --resources resources
 
 format:
 	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
