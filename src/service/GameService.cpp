@@ -247,7 +247,7 @@ void GameService::Impl::Routes() {
     s.set_payload_max_length(options.MaxBodyBytes);
     const int threads = std::max(1, options.Threads);
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    s.set_keep_alive_max_count(1000);
+    s.set_keep_alive_max_count(std::max<std::size_t>(1, options.KeepAliveRequests));
     s.set_keep_alive_timeout(5);
     s.set_read_timeout(10, 0);
     s.set_write_timeout(10, 0);

@@ -9,6 +9,7 @@ void ServiceFixture::SetUp() {
     m_options.PasswordIterations = 1000;  // the hash's cost is not what these tests look at
     m_options.RateBurst = 100000;
     m_options.Threads = 8;
+    m_options.KeepAliveRequests = 1;
     m_options.LogRequests = false;
     m_options.Clock = [this] { return m_now.load(); };
     if (GetParam() == "redis") {
