@@ -12,6 +12,7 @@ struct CommandContext {
     std::string country;  // the mobile network's country, which a desktop does not have
     int audioRate = 0;     // audio device sample rate; 0 keeps the default
     int audioBuffer = 0;   // audio device buffer in frames; 0 keeps the default
+    std::string onlineUrl;  // quillfen-service address; empty: the setting, else in-process
 };
 
 // Applies the shared options (data folder, resources, debug switch, country, audio device) before a

@@ -43,6 +43,9 @@ int RunCommandLine(int argc, char** argv) {
     app.add_option("--audio-buffer", context.audioBuffer, "Audio device buffer in frames (default 512)")
         ->check(CLI::Range(16, Platform::AudioMixer::kMaxFrames));
 
+    app.add_option("--online", context.onlineUrl, "Address of a shared quillfen-service (default: the setting, else "
+                                                  "the game's own in-process service)");
+
     int exitCode = 0;
     AddCommands(app, context, exitCode);
     app.callback([&]() {

@@ -9,6 +9,8 @@
 #include "app/ChartCommands.h"
 #include "app/CommandContext.h"
 #include "app/DataCommands.h"
+#include "app/OnlineCommands.h"
+#include "app/OnlineConnection.h"
 #include "app/PlayCommands.h"
 #include "app/WindowPlay.h"
 #include "data/QFGameConfig.h"
@@ -43,6 +45,7 @@ void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     AddDataCommands(app, context, exitCode);
     AddAudioCommands(app, context, exitCode);
     AddPlayCommands(app, context, exitCode);
+    AddOnlineCommands(app, context, exitCode);
 }
 
 int RunDefault(const CommandContext& context) {
@@ -53,6 +56,9 @@ int RunDefault(const CommandContext& context) {
         PrintPackagedContent();
         return 2;
     }
+    std::string onlineError;
+    if (!OnlineConnection::Connect(context.onlineUrl, onlineError))
+        std::fprintf(stderr, "warning: playing without online services: %s\n", onlineError.c_str());
     WindowPlay::Options options;
     options.songId = songs.front();
     options.nextSongOnEnter = true;
