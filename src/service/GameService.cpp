@@ -1,7 +1,9 @@
 #include "service/GameService.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -31,6 +33,7 @@ using Platform::JsonView;
 using Platform::JsonWriter;
 
 constexpr std::size_t kMaxLeaderboardRows = 100;
+constexpr int kListenBacklog = 1024;
 constexpr std::size_t kMaxEventsPerBatch = 1000;
 constexpr std::size_t kMaxNameBytes = 32;
 constexpr std::size_t kMinPasswordBytes = 8;
@@ -128,6 +131,7 @@ struct GameService::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
+    int listenSocket = -1;
 
     Impl(std::unique_ptr<ServiceStore> s, GameServiceOptions o, RemoteConfigValues values, std::int32_t perfectPoint)
         : store(std::move(s)),
@@ -211,13 +215,15 @@ bool GameService::Bind(const std::string& host, int port, std::string& error) {
             error = "cannot listen on " + host;
             return false;
         }
-        return true;
-    }
-    if (!server.bind_to_port(host, port)) {
+    } else if (server.bind_to_port(host, port)) {
+        m_impl->port = port;
+    } else {
         error = "cannot listen on " + host + ":" + std::to_string(port);
         return false;
     }
-    m_impl->port = port;
+    // The library listens with a backlog of 5; players arriving together would find the queue
+    // full. Listening again on the bound socket only makes the queue longer.
+    if (m_impl->listenSocket >= 0) ::listen(m_impl->listenSocket, kListenBacklog);
     return true;
 }
 
@@ -230,10 +236,14 @@ void GameService::Run() {
 }
 
 void GameService::Start() {
-    m_impl->thread = std::thread([this] { Run(); });
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    m_impl->thread = std::thread([this, finished] {
+        Run();
+        *finished = true;
+    });
     // Stop() only reaches a server that is listening; until then the socket's backlog holds
     // early connections.
-    while (!m_impl->server->is_running()) std::this_thread::yield();
+    while (!m_impl->server->is_running() && !*finished) std::this_thread::yield();
 }
 
 void GameService::Stop() {
@@ -245,16 +255,27 @@ void GameService::Stop() {
 void GameService::Impl::Routes() {
     httplib::Server& s = *server;
     s.set_payload_max_length(options.MaxBodyBytes);
+    s.set_socket_options([this](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket = sock;
+    });
     const int threads = std::max(1, options.Threads);
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     s.set_keep_alive_max_count(std::max<std::size_t>(1, options.KeepAliveRequests));
     s.set_keep_alive_timeout(5);
+    // Headers and body go out in separate writes; Nagle would hold the second for the peer's delayed ACK.
+    s.set_tcp_nodelay(true);
     s.set_read_timeout(10, 0);
     s.set_write_timeout(10, 0);
 
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // Only a token we signed names a caller: a made-up one would get a fresh allowance with
+        // every request.
         const std::string token = BearerToken(req);
-        const std::string caller = token.empty() ? "address " + req.remote_addr : "token " + token;
+        const bool signedByUs = !token.empty() && (signer.Verify(token, TokenSigner::Kind::Session, Now()) ||
+                                                   signer.Verify(token, TokenSigner::Kind::Social, Now()));
+        const std::string caller = signedByUs ? "token " + token : "address " + req.remote_addr;
         if (limiter.Allow(caller)) return httplib::Server::HandlerResponse::Unhandled;
         res.set_header("Retry-After", "1");
         SendError(res, 429, "too many requests; slow down");

@@ -26,7 +26,7 @@ struct GameServiceOptions {
     int Threads = 128;                  // requests served at once (one per open connection)
     // Requests per kept-alive connection. 1 closes after each answer, so Stop() never waits for
     // an idle connection's time-out (the game's in-process service and tests).
-    std::size_t KeepAliveRequests = 1000;
+    std::size_t KeepAliveRequests = 100000;
     std::string TlsCertFile;            // both set: HTTPS
     std::string TlsKeyFile;
     bool LogRequests = true;

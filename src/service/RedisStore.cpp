@@ -34,6 +34,12 @@ constexpr const char* kStoreEventScript =
     "if redis.call('SET', KEYS[1], ARGV[1], 'NX') then redis.call('ZADD', KEYS[2], ARGV[2], ARGV[3]) end "
     "return 1";
 
+// The entries of the n highest scores in one round trip: ranks and entries live apart.
+constexpr const char* kHighestScript =
+    "local ids = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1])) "
+    "if #ids == 0 then return {} end "
+    "return redis.call('HMGET', KEYS[2], unpack(ids))";
+
 struct ReplyDeleter {
     void operator()(redisReply* r) const { freeReplyObject(r); }
 };
@@ -236,12 +242,8 @@ std::vector<std::string> RedisStore::HighestScores(std::int32_t songID, std::siz
     std::vector<std::string> entries;
     if (n == 0) return entries;
     Connection c(*this);
-    Reply ids = c.Command({"ZREVRANGE", ScoresKey(songID), "0", std::to_string(n - 1)});
-    if (ids->type != REDIS_REPLY_ARRAY || ids->elements == 0) return entries;
-    std::vector<std::string> args{"HMGET", EntriesKey(songID)};
-    for (std::size_t i = 0; i < ids->elements; ++i) args.emplace_back(ids->element[i]->str, ids->element[i]->len);
-    Reply values = c.Command(args);
-    if (values->type != REDIS_REPLY_ARRAY) throw StoreError("redis: unexpected answer to HMGET");
+    Reply values = c.Command({"EVAL", kHighestScript, "2", ScoresKey(songID), EntriesKey(songID), std::to_string(n - 1)});
+    if (values->type != REDIS_REPLY_ARRAY) throw StoreError("redis: unexpected answer to the leaderboard read");
     for (std::size_t i = 0; i < values->elements; ++i) {
         const redisReply* v = values->element[i];
         if (v->type == REDIS_REPLY_STRING) entries.emplace_back(v->str, v->len);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+
 namespace Quillfen::Service {
 
 // A prepared statement bound and stepped in place; finalised when it goes out of scope.
@@ -56,7 +58,46 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-SqliteStore::SqliteStore(const std::filesystem::path& file) {
+// A read-only connection from the pool for the length of a call; WAL lets readers run beside
+// each other and beside the writer.
+struct SqliteStore::Reader {
+    explicit Reader(SqliteStore& store) : store(store), db(store.BorrowReader()) {}
+    ~Reader() { store.ReturnReader(db); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    SqliteStore& store;
+    sqlite3* db;
+};
+
+sqlite3* SqliteStore::BorrowReader() {
+    {
+        std::lock_guard lock(m_readerMutex);
+        if (!m_readers.empty()) {
+            sqlite3* db = m_readers.back();
+            m_readers.pop_back();
+            return db;
+        }
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StoreError("sqlite: cannot open a reader: " + reason);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+void SqliteStore::ReturnReader(sqlite3* db) {
+    std::lock_guard lock(m_readerMutex);
+    if (m_readers.size() < kMaxIdleReaders) {
+        m_readers.push_back(db);
+        return;
+    }
+    sqlite3_close(db);
+}
+
+SqliteStore::SqliteStore(const std::filesystem::path& file) : m_file(file) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(file.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         std::string reason = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
@@ -88,6 +129,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) {
 }
 
 SqliteStore::~SqliteStore() {
+    for (sqlite3* db : m_readers) sqlite3_close(db);
     sqlite3_close(m_db);
 }
 
@@ -101,9 +143,9 @@ void SqliteStore::Execute(const char* sql) {
 }
 
 bool SqliteStore::Ping() {
-    std::lock_guard lock(m_mutex);
+    Reader reader(*this);
     try {
-        Statement s(m_db, "SELECT count(*) FROM accounts");
+        Statement s(reader.db, "SELECT count(*) FROM accounts");
         return s.Step();
     } catch (const StoreError&) {
         return false;
@@ -118,9 +160,10 @@ std::optional<std::string> SqliteStore::CreateAccount(const AccountRecord& accou
     return std::to_string(sqlite3_last_insert_rowid(m_db));
 }
 
-std::optional<AccountRecord> SqliteStore::FindAccount(const char* sql, const std::string& key) {
-    std::lock_guard lock(m_mutex);
-    Statement s(m_db, sql);
+template <class Key>
+std::optional<AccountRecord> SqliteStore::FindAccount(const char* sql, const Key& key) {
+    Reader reader(*this);
+    Statement s(reader.db, sql);
     s.Bind(1, key);
     if (!s.Step()) return std::nullopt;
     AccountRecord a;
@@ -137,14 +180,17 @@ std::optional<AccountRecord> SqliteStore::FindAccountByName(const std::string& n
 }
 
 std::optional<AccountRecord> SqliteStore::FindAccountById(const std::string& userID) {
-    // The id column is an integer; a text that is not one matches nothing.
-    return FindAccount(
-        "SELECT user_id, name, salt, hash, iterations FROM accounts WHERE CAST(user_id AS TEXT) = ?", userID);
+    // The id column is an integer key; a text that is not a plain decimal matches nothing.
+    std::int64_t id = 0;
+    const auto [end, ec] = std::from_chars(userID.data(), userID.data() + userID.size(), id);
+    if (userID.empty() || ec != std::errc() || end != userID.data() + userID.size() || std::to_string(id) != userID)
+        return std::nullopt;
+    return FindAccount("SELECT user_id, name, salt, hash, iterations FROM accounts WHERE user_id = ?", id);
 }
 
 std::optional<std::string> SqliteStore::ReadUserRecord(const std::string& userID) {
-    std::lock_guard lock(m_mutex);
-    Statement s(m_db, "SELECT json FROM user_records WHERE user_id = ?");
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT json FROM user_records WHERE user_id = ?");
     s.Bind(1, userID);
     if (!s.Step()) return std::nullopt;
     return s.Text(0);
@@ -166,16 +212,16 @@ void SqliteStore::WriteScore(std::int32_t songID, const std::string& userID, std
 }
 
 std::optional<std::string> SqliteStore::ReadScore(std::int32_t songID, const std::string& userID) {
-    std::lock_guard lock(m_mutex);
-    Statement s(m_db, "SELECT entry FROM scores WHERE song_id = ? AND user_id = ?");
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT entry FROM scores WHERE song_id = ? AND user_id = ?");
     s.Bind(1, std::int64_t{songID}).Bind(2, userID);
     if (!s.Step()) return std::nullopt;
     return s.Text(0);
 }
 
 std::vector<std::string> SqliteStore::HighestScores(std::int32_t songID, std::size_t n) {
-    std::lock_guard lock(m_mutex);
-    Statement s(m_db, "SELECT entry FROM scores WHERE song_id = ? ORDER BY score DESC, user_id DESC LIMIT ?");
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT entry FROM scores WHERE song_id = ? ORDER BY score DESC, user_id DESC LIMIT ?");
     s.Bind(1, std::int64_t{songID}).Bind(2, static_cast<std::int64_t>(n));
     std::vector<std::string> entries;
     while (s.Step()) entries.push_back(s.Text(0));
@@ -183,8 +229,8 @@ std::vector<std::string> SqliteStore::HighestScores(std::int32_t songID, std::si
 }
 
 std::size_t SqliteStore::ScoreCount(std::int32_t songID) {
-    std::lock_guard lock(m_mutex);
-    Statement s(m_db, "SELECT count(*) FROM scores WHERE song_id = ?");
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT count(*) FROM scores WHERE song_id = ?");
     s.Bind(1, std::int64_t{songID});
     return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
 }
@@ -206,8 +252,8 @@ void SqliteStore::StoreEvents(const std::vector<StoredEvent>& events) {
 }
 
 std::size_t SqliteStore::EventCount() {
-    std::lock_guard lock(m_mutex);
-    Statement s(m_db, "SELECT count(*) FROM events");
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT count(*) FROM events");
     return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
 }
 

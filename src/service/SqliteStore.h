@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "service/ServiceStore.h"
 
@@ -9,8 +10,10 @@ struct sqlite3;
 
 namespace Quillfen::Service {
 
-// The store in one SQLite file (WAL journal, so readers in other processes never block a write).
-// One connection, guarded by a lock: every statement is a few microseconds on an index.
+// The store in one SQLite file (WAL journal, so readers never block a write). Writes go through
+// one connection behind a lock (SQLite takes one writer at a time anyway, and waiting on the lock
+// is cheaper than its busy retries); reads take a read-only connection from a pool and run side by
+// side.
 class SqliteStore : public ServiceStore {
 public:
     explicit SqliteStore(const std::filesystem::path& file);
@@ -35,11 +38,19 @@ public:
 
 private:
     class Statement;
+    struct Reader;
+    static constexpr std::size_t kMaxIdleReaders = 32;
+    sqlite3* BorrowReader();
+    void ReturnReader(sqlite3* db);
     void Execute(const char* sql);
-    std::optional<AccountRecord> FindAccount(const char* sql, const std::string& key);
+    template <class Key>
+    std::optional<AccountRecord> FindAccount(const char* sql, const Key& key);
 
-    sqlite3* m_db = nullptr;
+    std::filesystem::path m_file;
+    sqlite3* m_db = nullptr;  // the writer
     std::mutex m_mutex;
+    std::mutex m_readerMutex;
+    std::vector<sqlite3*> m_readers;
 };
 
 }  // namespace Quillfen::Service

@@ -190,6 +190,10 @@ TEST_P(ServiceRefusalTest, ACallerOverItsRateIs429) {
     EXPECT_EQ(Get("/db/user_database/u", u).status, 429);
     // Another caller has its own allowance.
     EXPECT_EQ(Get("/db/user_database/v", Session("v")).status, 200);
+    // Callers without a token share their address's; a made-up token does not buy a new one.
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(Get("/health").status, 200);
+    EXPECT_EQ(Get("/health").status, 429);
+    EXPECT_EQ(Post("/social/login", R"({"name":"a","password":"b"})", "made-up-token").status, 429);
 }
 
 TEST_P(ServiceTest, AccountsKeepNoPasswordInTheClear) {
