@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/GameSession.h"
+
 namespace Quillfen::App {
 
 // Options shared by every command.
@@ -13,6 +15,8 @@ struct CommandContext {
     int audioRate = 0;     // audio device sample rate; 0 keeps the default
     int audioBuffer = 0;   // audio device buffer in frames; 0 keeps the default
     std::string onlineUrl;  // quillfen-service address; empty: the setting, else in-process
+    std::string euRegion;  // the EU-region check's answer for testers ("eu", "non-eu", ...)
+    GameSession::Options session;  // `quillfen` with no command
 };
 
 // Applies the shared options (data folder, resources, debug switch, country, audio device) before a

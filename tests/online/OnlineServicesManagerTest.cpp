@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "data/GameManager.h"
+#include "data/ProfileManager.h"
+#include "level/MainGameController.h"
+#include "platform/engine/SceneLoader.h"
+#include "scenes/ResultSceneBuilder.h"
 #include "online/OnlineFixture.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Runtime.h"
@@ -220,6 +224,51 @@ TEST_F(OnlineServicesManagerTest, SignOutPostsItsNotice) {
     manager.SignOut();
     EXPECT_TRUE(Seen(QFEventID::OnlineSignOut));
     EXPECT_EQ(manager.UserID(), "");
+}
+
+}  // namespace
+}  // namespace QuillfenTest
+
+namespace QuillfenTest {
+namespace {
+
+class ResultScreenOnlineTest : public OnlineFixture {
+protected:
+    void OpenResult(std::int32_t songID, std::int32_t score) {
+        GameManager::Instance().Initialize();
+        ProfileManager::Instance().Initialize();
+        const SongDataModel* song = GameManager::Instance().ListSong.GetSongData(songID);
+        ASSERT_NE(song, nullptr);
+        GameManager::Instance().CurrentSong = *song;
+        Corvala::MainGameController::Score = score;
+        Corvala::MainGameController::Star = 1;
+        const int result = static_cast<int>(SceneID::GameResult);
+        Platform::SceneLoader::RegisterBuilder(result, "GameResult", Corvala::ResultSceneBuilder::Build);
+        Platform::SceneLoader::LoadScene(result);
+        Platform::Runtime::Step(1.0f / 60);
+        Platform::Runtime::Step(1.0f / 60);
+    }
+};
+
+TEST_F(ResultScreenOnlineTest, ASignedInPlayersBestScoreGoesToTheSongsLeaderboard) {
+    StartService();
+    OnlineServicesManager::Instance();
+    ASSERT_TRUE(StepUntil([] { return OnlineServicesManager::IsInitSuccess; }));
+    const std::string u = SignInAs("scorer");
+    ProfileManager::Instance().Initialize();
+    ProfileManager::Instance().SaveSongScore({2, 5000, 1});
+    OpenResult(2, 2000);
+    ASSERT_TRUE(StepUntil([&] { return m_service->Store().ReadScore(2, u).has_value(); }));
+    EXPECT_EQ(*m_service->Store().ReadScore(2, u), R"({"UserID":")" + u + R"(","UserName":"scorer","SongID":2,"Score":5000})");
+}
+
+TEST_F(ResultScreenOnlineTest, NothingIsPostedWithoutASignIn) {
+    StartService();
+    OnlineServicesManager::Instance();
+    ASSERT_TRUE(StepUntil([] { return OnlineServicesManager::IsInitSuccess; }));
+    OpenResult(2, 2000);
+    ASSERT_TRUE(StepUntil([&] { return Platform::HttpClient::Instance().PendingCount() == 0; }));
+    EXPECT_EQ(m_service->Store().ScoreCount(2), 0u);
 }
 
 }  // namespace
