@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <exception>
 
 namespace Quillfen::Service {
 
@@ -126,9 +127,16 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : m_file(file) {
         m_db = nullptr;
         throw;
     }
+    m_writer = std::thread([this] { WriterLoop(); });
 }
 
 SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(m_writeMutex);
+        m_stopping = true;
+        m_writeWake.notify_one();
+    }
+    if (m_writer.joinable()) m_writer.join();
     for (sqlite3* db : m_readers) sqlite3_close(db);
     sqlite3_close(m_db);
 }
@@ -153,11 +161,13 @@ bool SqliteStore::Ping() {
 }
 
 std::optional<std::string> SqliteStore::CreateAccount(const AccountRecord& account) {
-    std::lock_guard lock(m_mutex);
-    Statement s(m_db, "INSERT OR IGNORE INTO accounts(name, salt, hash, iterations) VALUES(?, ?, ?, ?)");
-    s.Bind(1, account.Name).Bind(2, account.SaltHex).Bind(3, account.HashHex).Bind(4, std::int64_t{account.Iterations});
-    if (s.Run() == 0) return std::nullopt;
-    return std::to_string(sqlite3_last_insert_rowid(m_db));
+    std::optional<std::string> id;
+    Submit([&] {
+        Statement s(m_db, "INSERT OR IGNORE INTO accounts(name, salt, hash, iterations) VALUES(?, ?, ?, ?)");
+        s.Bind(1, account.Name).Bind(2, account.SaltHex).Bind(3, account.HashHex).Bind(4, std::int64_t{account.Iterations});
+        if (s.Run() != 0) id = std::to_string(sqlite3_last_insert_rowid(m_db));
+    });
+    return id;
 }
 
 template <class Key>
@@ -197,18 +207,20 @@ std::optional<std::string> SqliteStore::ReadUserRecord(const std::string& userID
 }
 
 void SqliteStore::WriteUserRecord(const std::string& userID, const std::string& json) {
-    std::lock_guard lock(m_mutex);
-    Statement s(m_db, "INSERT INTO user_records(user_id, json) VALUES(?, ?) "
-                      "ON CONFLICT(user_id) DO UPDATE SET json = excluded.json");
-    s.Bind(1, userID).Bind(2, json).Run();
+    Submit([&] {
+        Statement s(m_db, "INSERT INTO user_records(user_id, json) VALUES(?, ?) "
+                          "ON CONFLICT(user_id) DO UPDATE SET json = excluded.json");
+        s.Bind(1, userID).Bind(2, json).Run();
+    });
 }
 
 void SqliteStore::WriteScore(std::int32_t songID, const std::string& userID, std::int64_t score,
                              const std::string& entryJson) {
-    std::lock_guard lock(m_mutex);
-    Statement s(m_db, "INSERT INTO scores(song_id, user_id, score, entry) VALUES(?, ?, ?, ?) "
-                      "ON CONFLICT(song_id, user_id) DO UPDATE SET score = excluded.score, entry = excluded.entry");
-    s.Bind(1, std::int64_t{songID}).Bind(2, userID).Bind(3, score).Bind(4, entryJson).Run();
+    Submit([&] {
+        Statement s(m_db, "INSERT INTO scores(song_id, user_id, score, entry) VALUES(?, ?, ?, ?) "
+                          "ON CONFLICT(song_id, user_id) DO UPDATE SET score = excluded.score, entry = excluded.entry");
+        s.Bind(1, std::int64_t{songID}).Bind(2, userID).Bind(3, score).Bind(4, entryJson).Run();
+    });
 }
 
 std::optional<std::string> SqliteStore::ReadScore(std::int32_t songID, const std::string& userID) {
@@ -236,18 +248,55 @@ std::size_t SqliteStore::ScoreCount(std::int32_t songID) {
 }
 
 void SqliteStore::StoreEvents(const std::vector<StoredEvent>& events) {
-    std::lock_guard lock(m_mutex);
-    Execute("BEGIN IMMEDIATE");
-    try {
+    if (events.empty()) return;
+    Submit([&] {
         Statement s(m_db, "INSERT OR IGNORE INTO events(id, time, body) VALUES(?, ?, ?)");
         for (const StoredEvent& e : events) {
             s.Bind(1, e.Id).Bind(2, e.Time).Bind(3, e.Json).Run();
             s.Reset();
         }
-        Execute("COMMIT");
-    } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    });
+}
+
+void SqliteStore::Submit(const std::function<void()>& apply) {
+    PendingWrite write{&apply, nullptr, false};
+    {
+        std::unique_lock lock(m_writeMutex);
+        m_queue.push_back(&write);
+        m_writeWake.notify_one();
+        m_writeDone.wait(lock, [&] { return write.done; });
+    }
+    if (write.error) std::rethrow_exception(write.error);
+}
+
+void SqliteStore::WriterLoop() {
+    for (;;) {
+        std::vector<PendingWrite*> batch;
+        {
+            std::unique_lock lock(m_writeMutex);
+            m_writeWake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty()) return;  // stopping
+            batch.swap(m_queue);
+        }
+        // Everything that waited commits in one transaction: one commit's cost for the batch.
+        const bool began = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (PendingWrite* w : batch) {
+            try {
+                if (!began) throw StoreError(std::string("sqlite: cannot begin: ") + sqlite3_errmsg(m_db));
+                (*w->apply)();
+            } catch (...) {
+                w->error = std::current_exception();
+            }
+        }
+        if (began && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const std::string reason = sqlite3_errmsg(m_db);
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            for (PendingWrite* w : batch)
+                if (!w->error) w->error = std::make_exception_ptr(StoreError("sqlite: commit failed: " + reason));
+        }
+        std::lock_guard lock(m_writeMutex);
+        for (PendingWrite* w : batch) w->done = true;
+        m_writeDone.notify_all();
     }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "service/ServiceStore.h"
@@ -10,10 +14,10 @@ struct sqlite3;
 
 namespace Quillfen::Service {
 
-// The store in one SQLite file (WAL journal, so readers never block a write). Writes go through
-// one connection behind a lock (SQLite takes one writer at a time anyway, and waiting on the lock
-// is cheaper than its busy retries); reads take a read-only connection from a pool and run side by
-// side.
+// The store in one SQLite file (WAL journal, so readers never block a write). Writes go to one
+// writer thread, which commits everything waiting in one transaction (SQLite takes one writer at
+// a time anyway, and a commit per request would be the bottleneck); each caller waits for its
+// commit. Reads take a read-only connection from a pool and run side by side.
 class SqliteStore : public ServiceStore {
 public:
     explicit SqliteStore(const std::filesystem::path& file);
@@ -40,6 +44,14 @@ private:
     class Statement;
     struct Reader;
     static constexpr std::size_t kMaxIdleReaders = 32;
+    struct PendingWrite {
+        const std::function<void()>* apply;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    // Runs apply on the writer thread inside the next batch's transaction; rethrows its error.
+    void Submit(const std::function<void()>& apply);
+    void WriterLoop();
     sqlite3* BorrowReader();
     void ReturnReader(sqlite3* db);
     void Execute(const char* sql);
@@ -47,8 +59,13 @@ private:
     std::optional<AccountRecord> FindAccount(const char* sql, const Key& key);
 
     std::filesystem::path m_file;
-    sqlite3* m_db = nullptr;  // the writer
-    std::mutex m_mutex;
+    sqlite3* m_db = nullptr;  // the writer thread's
+    std::mutex m_writeMutex;
+    std::condition_variable m_writeWake;
+    std::condition_variable m_writeDone;
+    std::vector<PendingWrite*> m_queue;
+    bool m_stopping = false;
+    std::thread m_writer;
     std::mutex m_readerMutex;
     std::vector<sqlite3*> m_readers;
 };

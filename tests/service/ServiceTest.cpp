@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <sstream>
 
 #include "platform/engine/Log.h"
@@ -295,6 +296,24 @@ TEST_P(ServiceTest, NoLogLineHoldsATokenOrAPassword) {
         EXPECT_EQ(line.find(social), std::string::npos) << line;
         EXPECT_EQ(line.find(session.substr(0, 20)), std::string::npos) << line;
     }
+}
+
+TEST_P(ServiceTest, WritesFromManyThreadsAllLand) {
+    StartService();
+    Quillfen::Service::ServiceStore& store = m_service->Store();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                const std::string user = "t" + std::to_string(t) + "-" + std::to_string(i);
+                store.WriteScore(4, user, t * 100 + i, Entry(user, 4, t * 100 + i));
+                store.WriteUserRecord(user, "{\"n\":" + std::to_string(i) + "}");
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(store.ScoreCount(4), 200u);
+    EXPECT_EQ(store.ReadUserRecord("t7-24").value_or(""), R"({"n":24})");
+    EXPECT_EQ(Rows(Get(Board(4, 1), Session("x")).body), (std::vector<std::string>{"t7-24:724"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServiceTest, ::testing::Values("sqlite", "redis"));
