@@ -156,6 +156,23 @@ struct GameService::Impl {
         return claims;
     }
 
+    // {"<tokenKey>":"...","user_id":"...","name":"...","expires_in":N}
+    void SendToken(httplib::Response& res, const char* tokenKey, TokenSigner::Kind kind, const AccountRecord& account,
+                   std::int64_t lifetime) {
+        JsonWriter w;
+        w.BeginObject();
+        w.Key(tokenKey);
+        w.String(signer.Issue(kind, account.UserID, Now() + lifetime));
+        w.Key("user_id");
+        w.String(account.UserID);
+        w.Key("name");
+        w.String(account.Name);
+        w.Key("expires_in");
+        w.Int(lifetime);
+        w.EndObject();
+        SendJson(res, 200, w.Take());
+    }
+
     void Routes();
     void Health(httplib::Response& res);
     void Config(const httplib::Request& req, httplib::Response& res);
@@ -369,18 +386,7 @@ void GameService::Impl::Login(const httplib::Request& req, httplib::Response& re
     const std::optional<AccountRecord> account = store->FindAccountByName(*name);
     if (!account || password->size() > kMaxPasswordBytes || !PasswordHasher::Verify(*password, *account))
         return SendError(res, 401, "wrong name or password");
-    JsonWriter w;
-    w.BeginObject();
-    w.Key("access_token");
-    w.String(signer.Issue(TokenSigner::Kind::Social, account->UserID, Now() + options.SocialSeconds));
-    w.Key("user_id");
-    w.String(account->UserID);
-    w.Key("name");
-    w.String(account->Name);
-    w.Key("expires_in");
-    w.Int(options.SocialSeconds);
-    w.EndObject();
-    SendJson(res, 200, w.Take());
+    SendToken(res, "access_token", TokenSigner::Kind::Social, *account, options.SocialSeconds);
 }
 
 void GameService::Impl::Me(const httplib::Request& req, httplib::Response& res) {
@@ -431,18 +437,7 @@ void GameService::Impl::SignIn(const httplib::Request& req, httplib::Response& r
     if (!social) return SendError(res, 401, "the social credential is not valid or has expired");
     const std::optional<AccountRecord> account = store->FindAccountById(social->UserID);
     if (!account) return SendError(res, 401, "the account is gone");
-    JsonWriter w;
-    w.BeginObject();
-    w.Key("token");
-    w.String(signer.Issue(TokenSigner::Kind::Session, account->UserID, Now() + options.SessionSeconds));
-    w.Key("user_id");
-    w.String(account->UserID);
-    w.Key("name");
-    w.String(account->Name);
-    w.Key("expires_in");
-    w.Int(options.SessionSeconds);
-    w.EndObject();
-    SendJson(res, 200, w.Take());
+    SendToken(res, "token", TokenSigner::Kind::Session, *account, options.SessionSeconds);
 }
 
 void GameService::Impl::ReadDatabase(const httplib::Request& req, httplib::Response& res) {

@@ -29,16 +29,20 @@ protected:
         SocialLoginManager::Instance().Initialize();
         ASSERT_TRUE(StepUntil([&] { return Seen(QFEventID::SocialInitSuccess); }));
     }
+    // A service, the account "ava", the social login started and signed in, the avatar loaded.
+    void SignInAva() {
+        StartService();
+        CreateAccount("ava");
+        Start();
+        Service().SetLoginCredentials("ava", "a long password");
+        SocialLoginManager::Instance().SignIn();
+        ASSERT_TRUE(StepUntil([&] { return Seen(QFEventID::SocialLoadAvatarSuccess); }));
+    }
 };
 
 TEST_F(SocialLoginManagerTest, SigningInFetchesTheAvatarAndCachesIt) {
-    StartService();
-    CreateAccount("ava");
-    Start();
-    Service().SetLoginCredentials("ava", "a long password");
+    SignInAva();
     SocialLoginManager& social = SocialLoginManager::Instance();
-    social.SignIn();
-    ASSERT_TRUE(StepUntil([&] { return Seen(QFEventID::SocialLoadAvatarSuccess); }));
     EXPECT_TRUE(Seen(QFEventID::SocialSigninSuccess));
     EXPECT_EQ(Service().LastPermissions(), (std::vector<std::string>{"public_profile", "email", "user_friends"}));
     const std::string id = social.UserID();
@@ -51,12 +55,7 @@ TEST_F(SocialLoginManagerTest, SigningInFetchesTheAvatarAndCachesIt) {
 }
 
 TEST_F(SocialLoginManagerTest, AStartWhileSignedInReadsTheCachedAvatarWithoutARequest) {
-    StartService();
-    CreateAccount("ava");
-    Start();
-    Service().SetLoginCredentials("ava", "a long password");
-    SocialLoginManager::Instance().SignIn();
-    ASSERT_TRUE(StepUntil([&] { return Seen(QFEventID::SocialLoadAvatarSuccess); }));
+    SignInAva();
 
     // The next run: a new manager, the token kept by the service.
     Platform::Node::Destroy(&SocialLoginManager::Instance().GetNode());
@@ -116,13 +115,8 @@ TEST_F(SocialLoginManagerTest, SigningInAgainSignsOutFirstAndSignOutClearsTheAva
 }
 
 TEST_F(SocialLoginManagerTest, AnAnswerWithoutAPictureKeepsThePreviousAvatar) {
-    StartService();
-    CreateAccount("ava");
-    Start();
-    Service().SetLoginCredentials("ava", "a long password");
+    SignInAva();
     SocialLoginManager& social = SocialLoginManager::Instance();
-    social.SignIn();
-    ASSERT_TRUE(StepUntil([&] { return Seen(QFEventID::SocialLoadAvatarSuccess); }));
     const auto avatar = social.UserAvatarTexture;
     // The picture endpoint now answers text: no picture, no notice.
     LoopbackServer garbage;

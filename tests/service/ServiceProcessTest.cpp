@@ -46,23 +46,38 @@ int RunToEnd(const std::vector<std::string>& args) {
 // A service process on a free port, stopped by its process id.
 class ServiceProcess {
 public:
-    ServiceProcess(const std::string& db, const fs::path& secret) {
+    ServiceProcess(const std::string& db, const fs::path& secret, std::vector<std::string> extra = {}) {
         for (int attempt = 0; attempt < 5 && m_pid <= 0; ++attempt) {
             m_port = RedisProcess::FreePort();
             const std::string listen = "127.0.0.1:" + std::to_string(m_port);
             const pid_t pid = ::fork();
             if (pid == 0) {
                 std::freopen("/dev/null", "w", stderr);
-                ::execl(kService.c_str(), kService.c_str(), "--db", db.c_str(), "--listen", listen.c_str(),
-                        "--secret-file", secret.c_str(), "--password-iterations", "1000", "--quiet",
-                        static_cast<char*>(nullptr));
+                std::vector<std::string> args{kService, "--db", db, "--listen", listen, "--secret-file", secret.string(),
+                                              "--password-iterations", "1000", "--quiet"};
+                args.insert(args.end(), extra.begin(), extra.end());
+                std::vector<char*> argv;
+                for (std::string& a : args) argv.push_back(a.data());
+                argv.push_back(nullptr);
+                ::execv(kService.c_str(), argv.data());
                 ::_exit(127);
             }
-            httplib::Client probe("127.0.0.1", m_port);
+            m_tls = !extra.empty();
+            auto probeHealth = [&] {
+                if (m_tls) {
+                    httplib::SSLClient probe("127.0.0.1", m_port);
+                    probe.enable_server_certificate_verification(false);
+                    auto r = probe.Get("/health");
+                    return r && r->status == 200;
+                }
+                httplib::Client probe("127.0.0.1", m_port);
+                auto r = probe.Get("/health");
+                return r && r->status == 200;
+            };
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (std::chrono::steady_clock::now() < deadline) {
                 if (::waitpid(pid, nullptr, WNOHANG) == pid) break;
-                if (auto r = probe.Get("/health"); r && r->status == 200) {
+                if (probeHealth()) {
                     m_pid = pid;
                     break;
                 }
@@ -82,9 +97,12 @@ public:
     bool Started() const { return m_pid > 0; }
     httplib::Client Client() const { return httplib::Client("127.0.0.1", m_port); }
 
+    int Port() const { return m_port; }
+
 private:
     pid_t m_pid = -1;
     int m_port = 0;
+    bool m_tls = false;
 };
 
 std::string Member(const std::string& body, const char* key) {
@@ -104,6 +122,28 @@ TEST(ServiceProcessTest, RefusesToStartWithoutAGoodSecret) {
                         badConfig.string()}),
               1);
     EXPECT_EQ(RunToEnd({"--db", "postgres://x", "--listen", "127.0.0.1:0", "--secret-file", secret.string()}), 1);
+}
+
+TEST(ServiceProcessTest, WithACertificateItSpeaksHttpsOnly) {
+    const fs::path dir = Quillfen::Platform::DataFolder::Path();
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " + key +
+                             " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const fs::path secret = WriteFile("secret", std::string(40, 's'));
+    const std::string db = "sqlite:" + (dir / "tls.sqlite").string();
+    ServiceProcess service(db, secret, {"--tls-cert", cert, "--tls-key", key});
+    ASSERT_TRUE(service.Started());
+    httplib::Client plain("127.0.0.1", service.Port());
+    plain.set_read_timeout(3, 0);
+    EXPECT_FALSE(static_cast<bool>(plain.Get("/health")));
+    // A key that does not go with the certificate is refused at start.
+    const fs::path otherKey = dir / "other.pem";
+    ASSERT_EQ(std::system(("openssl genrsa -out " + otherKey.string() + " 2048 >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(RunToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", secret.string(), "--tls-cert", cert,
+                        "--tls-key", otherKey.string()}),
+              1);
+    EXPECT_EQ(RunToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", secret.string(), "--tls-cert", cert}), 1);
 }
 
 TEST(ServiceProcessTest, TwoProcessesOnOneRedisShareTokensAndScores) {

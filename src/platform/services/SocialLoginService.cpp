@@ -94,6 +94,17 @@ void SocialLoginService::SetLoginCredentials(std::string name, std::string passw
     m_password = std::move(password);
 }
 
+void SocialLoginService::Post(const std::string& path, std::string body, HttpClient::Completion done) {
+    OnlineSuite::EnsureHttpPolling();
+    HttpClient::Call call;
+    call.Method = "POST";
+    call.Url = m_address + path;
+    call.Headers.push_back("Content-Type: application/json");
+    call.Body = std::move(body);
+    ++m_requests;
+    HttpClient::Instance().Send(call, RequestOptions(), std::move(done));
+}
+
 void SocialLoginService::LogInWithReadPermissions(const std::vector<std::string>& permissions,
                                                   std::function<void(const LoginResult&)> done) {
     m_lastPermissions = permissions;
@@ -116,13 +127,7 @@ void SocialLoginService::LogInWithReadPermissions(const std::vector<std::string>
     w.EndObject();
     m_password.assign(m_password.size(), '\0');
     m_password.clear();
-    HttpClient::Call call;
-    call.Method = "POST";
-    call.Url = m_address + "/social/login";
-    call.Headers.push_back("Content-Type: application/json");
-    call.Body = w.Take();
-    ++m_requests;
-    HttpClient::Instance().Send(call, RequestOptions(), [this, done = std::move(done)](const HttpClient::Response& r) {
+    Post("/social/login", w.Take(), [this, done = std::move(done)](const HttpClient::Response& r) {
         const JsonDocument doc = JsonDocument::Parse(r.Body);
         const JsonView root = doc.Root();
         std::int64_t expiresIn = 0;
@@ -193,13 +198,7 @@ void SocialLoginService::CreateAccount(const std::string& name, const std::strin
     w.Key("password");
     w.String(password);
     w.EndObject();
-    HttpClient::Call call;
-    call.Method = "POST";
-    call.Url = m_address + "/social/accounts";
-    call.Headers.push_back("Content-Type: application/json");
-    call.Body = w.Take();
-    ++m_requests;
-    HttpClient::Instance().Send(call, RequestOptions(), [done = std::move(done)](const HttpClient::Response& r) {
+    Post("/social/accounts", w.Take(), [done = std::move(done)](const HttpClient::Response& r) {
         const bool ok = r.Result == HttpClient::State::Success;
         done(ok, ok ? std::string() : ErrorMessage(r));
     });

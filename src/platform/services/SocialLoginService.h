@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/HttpClient.h"
 #include "platform/services/PngImage.h"
 
 namespace Quillfen::Platform {
@@ -67,6 +68,7 @@ public:
 private:
     SocialLoginService();
     void Restore();
+    void Post(const std::string& path, std::string body, HttpClient::Completion done);
 
     std::string m_address;
     bool m_initialized = false;
