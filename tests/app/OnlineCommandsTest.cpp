@@ -74,6 +74,28 @@ TEST_F(OnlineCommandsTest, AccountsSignInAndTheLeaderboardShowsEveryone) {
     EXPECT_NE(RunQuillfen("account show").out.find("not signed in"), std::string::npos);
 }
 
+TEST_F(OnlineCommandsTest, ALevelPlayedWhileSignedInPostsItsScoreBesideTheOthers) {
+    ASSERT_EQ(RunQuillfen("account create carol" + Password("a", "carol-password")).exitCode, 0);
+    ASSERT_EQ(RunQuillfen("account login carol" + Password("b", "carol-password")).exitCode, 0);
+    {
+        Quillfen::Service::SqliteStore store(Store());
+        store.WriteScore(1, "77", 10, R"({"UserID":"77","UserName":"dora","SongID":1,"Score":10})");
+    }
+    // The first launch plays the first song; the result screen posts the score.
+    const auto play = RunQuillfen("--headless --autoplay --max-seconds 200");
+    ASSERT_EQ(play.exitCode, 0) << play.err;
+    const auto board = RunQuillfen("leaderboard 1 --json");
+    ASSERT_EQ(board.exitCode, 0) << board.err;
+    const auto doc = Quillfen::Platform::JsonDocument::Parse(board.out);
+    ASSERT_TRUE(doc.Ok() && doc.Root().IsArray()) << board.out;
+    ASSERT_EQ(doc.Root().Size(), 2u) << board.out;
+    const auto top = doc.Root().At(0);
+    EXPECT_EQ(top.Find("UserName").AsString(), "carol");
+    std::int64_t score = 0;
+    EXPECT_TRUE(top.Find("Score").GetInt64(score) && score > 10) << board.out;
+    EXPECT_EQ(doc.Root().At(1).Find("UserName").AsString(), "dora");
+}
+
 TEST_F(OnlineCommandsTest, TheLeaderboardAsksForASignIn) {
     const auto r = RunQuillfen("leaderboard 3");
     EXPECT_EQ(r.exitCode, 1);
