@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "level/MainGameController.h"
@@ -10,8 +13,11 @@
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
 #include "online/OnlineServicesManager.h"
+#include "online/TrackingEventName.h"
 #include "platform/net/NetworkReachability.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/services/OnlineSuite.h"
+#include "platform/storage/DataFolder.h"
 #include "support/LoopbackServer.h"
 
 namespace QuillfenTest {
@@ -192,10 +198,19 @@ TEST_F(OnlineServicesManagerTest, TheUserRecordIsCreatedWhenMissingAndReadBack) 
 TEST_F(OnlineServicesManagerTest, AnEmptySegmentIsRecordedAsUnknow) {
     StartService();
     OnlineServicesManager& manager = StartManager();
-    const std::size_t events = m_service->Store().EventCount();
+    Platform::AnalyticsService::Start();
     manager.SetUserProperti("");
     EXPECT_EQ(manager.LastUserProperty(), "unknow");
-    ASSERT_TRUE(StepUntil([&] { return m_service->Store().EventCount() > events; }));
+    ASSERT_TRUE(Platform::AnalyticsService::Flush());
+    // The analytics service keeps the property as an event of its own.
+    bool found = false;
+    for (const auto& file : std::filesystem::directory_iterator(Platform::DataFolder::Path() / "analytics")) {
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);)
+            found = found || (line.find("\"user_property\"") != std::string::npos &&
+                              line.find("\"absegment\":\"unknow\"") != std::string::npos);
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(OnlineServicesManagerTest, TheSegmentWaitsForTheSuiteForTenChecks) {
@@ -269,6 +284,27 @@ TEST_F(ResultScreenOnlineTest, NothingIsPostedWithoutASignIn) {
     OpenResult(2, 2000);
     ASSERT_TRUE(StepUntil([&] { return Platform::HttpClient::Instance().PendingCount() == 0; }));
     EXPECT_EQ(m_service->Store().ScoreCount(2), 0u);
+}
+
+}  // namespace
+}  // namespace QuillfenTest
+
+namespace QuillfenTest {
+namespace {
+
+class CollectorContractTest : public OnlineFixture {};
+
+TEST_F(CollectorContractTest, TheAnalyticsServiceDeliversToTheServicesCollectorOnce) {
+    StartService();
+    Platform::AnalyticsService::Settings settings;
+    settings.Address = Platform::OnlineSuite::Instance().Address();
+    ASSERT_TRUE(Platform::AnalyticsService::Start(settings));
+    for (int i = 0; i < 3; ++i)
+        Platform::AnalyticsService::LogEvent(TrackingEventName::SONG_START,
+                                             {Platform::AnalyticsParameter("song_id", std::int64_t{i})});
+    ASSERT_TRUE(Platform::AnalyticsService::SendPending());
+    EXPECT_EQ(m_service->Store().EventCount(), 3u);
+    EXPECT_EQ(Platform::AnalyticsService::UnsentCount(), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "platform/services/OnlineSuite.h"
 
-#include <openssl/rand.h>
-
 #include <chrono>
 
 #include "platform/engine/Log.h"
@@ -9,39 +7,21 @@
 #include "platform/json/JsonDocument.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/storage/SaveFile.h"
 
 namespace Quillfen::Platform {
 namespace {
 
 constexpr const char* kSessionFile = "online_session";
+// The analytics event that carries a user property.
+constexpr const char* kUserPropertyEvent = "user_property";
 constexpr std::size_t kMaxAnswerBytes = 4u << 20;
-
-std::string RandomHex(std::size_t bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string raw(bytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1) {
-        // Ids only need to differ; the clock will do when the generator cannot.
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        for (std::size_t i = 0; i < bytes; ++i) raw[i] = static_cast<char>(now >> ((i % 8) * 8));
-    }
-    std::string hex;
-    for (unsigned char c : raw) {
-        hex.push_back(kDigits[c >> 4]);
-        hex.push_back(kDigits[c & 15]);
-    }
-    return hex;
-}
 
 std::int64_t NowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
-std::int64_t NowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 // Each path segment is escaped, so no text of a caller can reach another endpoint.
 std::string EscapePath(const std::string& path) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -73,8 +53,9 @@ OnlineSuite& OnlineSuite::Instance() {
     return suite;
 }
 
-OnlineSuite::OnlineSuite() : m_sessionID(RandomHex(16)) {
+OnlineSuite::OnlineSuite() {
     RestoreSession();
+    AnalyticsService::SetUserId(m_userID);
 }
 
 void OnlineSuite::RestoreSession() {
@@ -182,6 +163,7 @@ void OnlineSuite::SignInWithCredential(const std::string& accessToken, Done done
         saved.Int(m_expiry);
         saved.EndObject();
         SaveFile::Save(kSessionFile, saved.Text());
+        AnalyticsService::SetUserId(m_userID);
         done(true);
     });
 }
@@ -192,6 +174,7 @@ void OnlineSuite::SignOut() {
     m_userName.clear();
     m_expiry = 0;
     SaveFile::Delete(kSessionFile);
+    AnalyticsService::SetUserId({});
 }
 
 void OnlineSuite::ReadOnce(const std::string& path, DatabaseDone done) {
@@ -228,46 +211,12 @@ void OnlineSuite::QueryOrderedLast(const std::string& path, const std::string& c
             });
 }
 
-void OnlineSuite::SendEvent(const std::string& name, const std::string& paramsJson) {
-    JsonWriter w;
-    w.BeginObject();
-    w.Key("events");
-    w.BeginArray();
-    w.BeginObject();
-    w.Key("id");
-    w.String(RandomHex(16));
-    w.Key("name");
-    w.String(name);
-    w.Key("params");
-    w.Raw(paramsJson);
-    w.Key("time");
-    w.Int(NowMillis());
-    w.Key("session");
-    w.String(m_sessionID);
-    w.Key("user");
-    w.String(m_userID);
-    w.EndObject();
-    w.EndArray();
-    w.EndObject();
-    Request("POST", "/analytics/batch", w.Take(), false, [](bool, long, const std::string&) {});
-}
-
 void OnlineSuite::SetCurrentScreen(const std::string& screenName) {
-    JsonWriter p;
-    p.BeginObject();
-    p.Key("screen_name");
-    p.String(screenName);
-    p.EndObject();
-    SendEvent("screen_view", p.Take());
+    AnalyticsService::SetCurrentScreen(screenName);
 }
 
 void OnlineSuite::SetUserProperty(const std::string& name, const std::string& value) {
-    JsonWriter p;
-    p.BeginObject();
-    p.Key(name);
-    p.String(value);
-    p.EndObject();
-    SendEvent("user_property", p.Take());
+    AnalyticsService::LogEvent(kUserPropertyEvent, {AnalyticsParameter(name, value)});
 }
 
 }  // namespace Quillfen::Platform

@@ -56,10 +56,10 @@ public:
     // The last n children of the path ordered by a child key: a JSON array, lowest first.
     void QueryOrderedLast(const std::string& path, const std::string& childKey, int n, DatabaseDone done);
 
-    // Analytics: sent to the collector as events of their own ("screen_view", "user_property").
+    // Analytics through the platform's analytics service: the screen name ("screen_view") and
+    // user properties (the event "user_property"); the signed-in user goes with every event.
     void SetCurrentScreen(const std::string& screenName);
     void SetUserProperty(const std::string& name, const std::string& value);
-    const std::string& SessionID() const { return m_sessionID; }
 
     // Forgets the address and the session, in memory only (tests).
     void Reset();
@@ -68,7 +68,6 @@ private:
     OnlineSuite();
     void Request(const std::string& method, const std::string& path, const std::string& body, bool withToken,
                  std::function<void(bool ok, long status, const std::string& body)> done);
-    void SendEvent(const std::string& name, const std::string& paramsJson);
     void RestoreSession();
 
     std::string m_address;
@@ -77,7 +76,6 @@ private:
     std::string m_userID;
     std::string m_userName;
     std::int64_t m_expiry = 0;
-    std::string m_sessionID;
 };
 
 }  // namespace Quillfen::Platform
