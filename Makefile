@@ -4,7 +4,7 @@ RELEASE := build/release
 ASAN := build/asan
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps play release test asan bench tools content format clean fuzz tsan
+.PHONY: deps play release test asan bench tools content format clean fuzz tsan service-load
 
 deps:
 	@scripts/install-deps
@@ -50,6 +50,10 @@ bench: release
 	@for b in $(RELEASE)/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
 tools: release
+
+# 200 clients posting scores and reading a 100,000-entry leaderboard for 60 s, on SQLite and on Redis.
+service-load: release
+	scripts/service-load $(SECONDS)
 
 # Regenerates every sound effect and demo song (music and chart) in resources/ and the song list
 # in tools/songgen/songs.json, and the theme packages' pictures and descriptions in resources/Theme. The output is the same bytes on every run.

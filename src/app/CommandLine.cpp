@@ -78,6 +78,9 @@ int RunCommandLine(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--frame-stats", context.session.frameStats, "Print frame times at exit");
 
+    app.add_option("--online", context.onlineUrl, "Address of a shared quillfen-service (default: the setting, else "
+                                                  "the game's own in-process service)");
+
     // The shared options above may also follow a command's name: `quillfen play --data-dir D`.
     app.fallthrough();
     int exitCode = 0;
