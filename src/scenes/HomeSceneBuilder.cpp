@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "scenes/InterimHome.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 
 namespace Quillfen::Corvala {
@@ -76,6 +77,7 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     S::Label(scene, canvas, "ListTitle", Place::TopBand(220, 90, 70), "Songs", 58, S::Text,
              Platform::Text::Alignment::MiddleLeft, true);
 
+    PopUpLayerBuilder::Build(scene);
     const auto& songs = GameManager::Instance().ListSong.GetAllSong();
     Node* window = UiFactory::CreateBox(scene, "SongList", canvas,
                                         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kListTop / 2}, {-80, -kListTop}});

@@ -14,7 +14,10 @@ namespace Quillfen::Corvala {
 // through CoinChanged, over the catalogue's songs.
 class InterimHome : public Platform::Component {
 public:
-    void SetCoinText(Platform::Text* coins) { m_coins = coins; }
+    void SetCoinText(Platform::Text* coins) {
+        m_coins = coins;
+        Refresh();
+    }
     void Refresh();
 
 protected:

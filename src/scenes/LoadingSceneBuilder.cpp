@@ -6,6 +6,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 #include "startup/LoadingSceneController.h"
 #include "startup/LoadingTexts.h"
@@ -59,6 +60,7 @@ void LoadingSceneBuilder::Build(Platform::Scene& scene) {
                   S::CyanDeep, 44);
     failed->SetActive(false);
 
+    PopUpLayerBuilder::Build(scene);
     controller->SetParts({loading, fill, percent, failed, reason, &cancel->GetNode()});
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 #include "scoring/GameResultController.h"
 
@@ -100,6 +101,7 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
     scroll->content = content;
     parts.content = &content->GetNode();
     parts.songItem = SongRow;
+    PopUpLayerBuilder::Build(scene);
     controller->SetParts(std::move(parts));
 }
 
