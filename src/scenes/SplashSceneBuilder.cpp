@@ -35,7 +35,7 @@ void SplashSceneBuilder::Build(Platform::Scene& scene) {
              Platform::Text::Alignment::MiddleCenter, true);
     Platform::Text* title = S::Label(scene, canvas, "Title", Place::Centre({0, 20}, {1000, 200}), "QUILLFEN", 150, S::Text,
                                      Platform::Text::Alignment::MiddleCenter, true);
-    S::Label(scene, canvas, "Tagline", Place::Centre({0, -110}, {1000, 80}), "every song is a level", 50, S::TextDim);
+    S::Label(scene, canvas, "Tagline", Place::Centre({0, -110}, {1000, 80}), S::Term("SPLASH_TAGLINE"), 50, S::TextDim);
 
     // The load bar near the bottom.
     Node* track = UiFactory::CreateBox(scene, "LoadTrack", canvas, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 300}, {720, 44}});
