@@ -76,18 +76,18 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
 
     // Buttons: home, replay (two looks), next song.
     Node* buttons = UiFactory::CreateBox(scene, "Buttons", canvas, Place::TopBand(1010, 150, 70));
-    S::PillButton(scene, buttons, "ButtonHome", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {260, 140}}, S::Term("BUTTON_HOME"),
+    S::PillButton(scene, buttons, "ButtonHome", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 140}}, S::Term("BUTTON_HOME"),
                   "OnButtonHome", [controller] { controller->OnButtonHome(); }, S::Cyan, S::CyanDeep, 44);
     Platform::Button* replay =
-        S::PillButton(scene, buttons, "ButtonReplay", Place::Centre({0, 0}, {300, 140}), S::Term("BUTTON_REPLAY"), "OnButtonReplay",
+        S::PillButton(scene, buttons, "ButtonReplay", Place::Centre({0, 0}, {310, 140}), S::Term("BUTTON_REPLAY"), "OnButtonReplay",
                       [controller] { controller->OnButtonReplay(); }, S::Pink, S::PinkDeep, 44);
     Platform::Button* endless =
-        S::PillButton(scene, buttons, "ButtonReplayEndless", Place::Centre({0, 0}, {300, 140}), S::Term("BUTTON_ENDLESS"),
+        S::PillButton(scene, buttons, "ButtonReplayEndless", Place::Centre({0, 0}, {310, 140}), S::Term("BUTTON_ENDLESS"),
                       "OnButtonReplay", [controller] { controller->OnButtonReplay(); }, S::Gold, S::GoldDeep, 44);
     endless->GetNode().SetActive(false);
     parts.replay = {&replay->GetNode(), &endless->GetNode()};
     Platform::Button* next =
-        S::PillButton(scene, buttons, "ButtonNextSong", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {260, 140}}, S::Term("BUTTON_NEXT"),
+        S::PillButton(scene, buttons, "ButtonNextSong", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {300, 140}}, S::Term("BUTTON_NEXT"),
                       "OnButtonNextSong", [controller] { controller->OnButtonNextSong(); }, S::Green, S::GreenDeep, 44);
     parts.nextSong = &next->GetNode();
 

@@ -18,6 +18,7 @@
 #include "platform/services/DeviceInfo.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -141,4 +142,30 @@ TEST(GameSessionTest, FirstLaunchPlaysTheFirstSongAndTheNextOneOpensHome) {
     ASSERT_GE(second.scenes.size(), 2u);
     EXPECT_EQ(second.scenes[1].name, "MenuHome") << "a returning player goes home from the splash";
     EXPECT_EQ(second.homeCoins, std::to_string(coins));
+}
+
+TEST(GameSessionTest, TheWindowSessionDrawsTheHomeScreenAndTakesItsPicture) {
+    InstallShortSongs();
+    Platform::PreferenceStore::SetInt("first_time_join_game", 1);
+    GameInitializer::m_isInit = false;
+    const fs::path picture = Platform::DataFolder::Path() / "home.png";
+    GameSession::Options options;
+    options.maxSeconds = 20;
+    GameSession session(options);
+    bool asked = false, taken = false;
+    std::string error;
+    const auto result = session.Run([&](GameSession& s) {
+        if (s.SceneName() != "MenuHome" || asked) return;
+        ASSERT_TRUE(s.CanDraw());
+        asked = true;
+        s.RequestScreenshot(picture.string(), [&](bool ok, const std::string& why) {
+            taken = ok;
+            error = why;
+            s.Stop(0);
+        });
+    });
+    ASSERT_EQ(result.status, GameSession::Status::Ended) << result.message;
+    EXPECT_TRUE(taken) << error;
+    EXPECT_GT(fs::file_size(picture), 1000u);
+    ASSERT_TRUE(result.firstFrameWallMs.has_value());
 }
