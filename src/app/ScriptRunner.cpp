@@ -97,11 +97,19 @@ std::vector<Button*> ScriptRunner::FindButtons(const std::string& name) {
     return buttons;
 }
 
-bool ScriptRunner::TextOnScreen(const std::string& text) {
+const Platform::Text* ScriptRunner::TextOnScreen(const std::string& text) {
     for (const Platform::Text* label : OnCanvases<Platform::Text>()) {
-        if (label->IsShown() && label->text.find(text) != std::string::npos) return true;
+        if (label->IsShown() && label->text.find(text) != std::string::npos) return label;
     }
-    return false;
+    return nullptr;
+}
+
+std::vector<std::string> ScriptRunner::TextsOnScreen() {
+    std::vector<std::string> texts;
+    for (const Platform::Text* label : OnCanvases<Platform::Text>()) {
+        if (label->IsShown() && !label->text.empty()) texts.push_back(label->text);
+    }
+    return texts;
 }
 
 void ScriptRunner::Emit(const std::string& event, const std::function<void(Platform::JsonWriter&)>& fields) {
@@ -186,11 +194,24 @@ bool ScriptRunner::Advance(const ScriptStep& step) {
             return true;
         }
         case Kind::ExpectText:
-            if (TextOnScreen(step.name)) {
+            if (const Platform::Text* found = TextOnScreen(step.name)) {
+                // The whole text that matched: a script can look for "+" and learn the amount.
+                Emit("text", [&](Platform::JsonWriter& w) {
+                    w.Key("line");
+                    w.Int(step.line);
+                    w.Key("expected");
+                    w.String(step.name);
+                    w.Key("found");
+                    w.String(found->text);
+                });
                 Next();
                 return true;
             }
-            if (m_stepTime >= kGrace) Fail(step, "no text \"" + step.name + "\" on screen");
+            if (m_stepTime >= kGrace) {
+                std::string shown;
+                for (const std::string& text : TextsOnScreen()) shown += (shown.empty() ? "" : " | ") + text;
+                Fail(step, "no text \"" + step.name + "\" on screen (shown: " + shown + ")");
+            }
             return false;
         case Kind::Screenshot:
             return Screenshot(step);

@@ -12,6 +12,7 @@
 namespace Quillfen::Platform {
 class Button;
 class JsonWriter;
+class Text;
 }  // namespace Quillfen::Platform
 
 namespace Quillfen::App {
@@ -20,7 +21,8 @@ namespace Quillfen::App {
 // taps and drags are fingers fed to the engine's input at the button's place on screen (so a
 // covered, hidden or disabled button fails the step), the back key is the game's back button.
 // Prints one JSON line per scene change, popup opened or closed, button pressed, level left (with
-// the level's report), screenshot and failed step. The first failed step ends the script.
+// the level's report), text found, screenshot and failed step. The first failed step ends the
+// script.
 //
 // The frame loop calls Frame once per frame before the engine steps, with the game time so far:
 // the runner first looks at what the last frame did, then runs the steps that can run now.
@@ -54,8 +56,10 @@ public:
 
     // The buttons on screen called NAME (by their action's name or their node's), top first.
     static std::vector<Platform::Button*> FindButtons(const std::string& name);
-    // Whether a shown text on screen contains the text.
-    static bool TextOnScreen(const std::string& text);
+    // The first shown text on screen that contains the text.
+    static const Platform::Text* TextOnScreen(const std::string& text);
+    // Every shown text on screen, in drawing order.
+    static std::vector<std::string> TextsOnScreen();
 
 private:
     // Runs the current step as far as it goes this frame; true when the next one may start now.

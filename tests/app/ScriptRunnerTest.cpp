@@ -169,6 +169,7 @@ TEST_F(ScriptRunnerTest, TapsButtonsWaitsForPopupsAndScenesAndReportsEachEvent) 
     EXPECT_TRUE(Printed(R"({"event":"popup_opened","name":"UI_PopUp_Notification","frame_ms":)")) << All();
     EXPECT_TRUE(Printed(R"({"event":"popup_closed","name":"UI_PopUp_Notification")")) << All();
     EXPECT_TRUE(Printed(R"({"event":"scene","name":"Second","index":1)")) << All();
+    EXPECT_TRUE(Printed(R"({"event":"text","line":2,"expected":"Ready","found":"Ready to play")")) << All();
     EXPECT_FALSE(Printed("step_failed"));
 }
 
@@ -212,7 +213,7 @@ TEST_F(ScriptRunnerTest, TheBackKeyClosesThePopupAndTextsMustBeThere) {
                   "expect text \"A message\"\n"),
               ScriptRunner::kExitFailed);
     EXPECT_TRUE(Printed("popup_closed")) << All();
-    EXPECT_TRUE(Printed(R"("line":5,"step":"expect text \"A message\"","reason":"no text \"A message\" on screen")"))
+    EXPECT_TRUE(Printed(R"x("line":5,"step":"expect text \"A message\"","reason":"no text \"A message\" on screen (shown: Ready to play | Play | Play | Notify | Next | Level)")x"))
         << All();
 }
 
