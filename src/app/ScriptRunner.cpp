@@ -147,6 +147,13 @@ void ScriptRunner::Fail(const ScriptStep& step, const std::string& reason) {
     m_finished = true;
 }
 
+void ScriptRunner::Abort(const std::string& reason) {
+    if (Finished()) return;
+    m_shotPending = false;
+    if (m_failed) return;
+    Fail(m_steps[std::min(m_current, m_steps.size() - 1)], reason);
+}
+
 void ScriptRunner::Frame(double gameSeconds) {
     const float dt = m_started ? static_cast<float>(gameSeconds - m_clock) : 0.0f;
     m_clock = gameSeconds;

@@ -52,6 +52,8 @@ public:
     void Frame(double gameSeconds);
 
     bool Finished() const { return m_finished && !m_shotPending; }
+    // The game stopped before the script did: the current step fails with the reason.
+    void Abort(const std::string& reason);
     int ExitCode() const { return m_failed ? kExitFailed : kExitPassed; }
 
     // The buttons on screen called NAME (by their action's name or their node's), top first.

@@ -234,6 +234,17 @@ TEST_F(ScriptRunnerTest, LeavingTheLevelPrintsItsReport) {
     EXPECT_TRUE(QFGameConfig::Instance().DebugConfig.IsAutoPlay);
 }
 
+TEST_F(ScriptRunnerTest, AGameThatStopsFirstFailsTheStepItWasOn) {
+    ScriptRunner::Host host;
+    host.output = [this](const std::string& line) { lines.push_back(line); };
+    ScriptRunner runner(ScriptParser::Parse("sleep 0.1\nwait scene Second 100\n").steps, host);
+    for (int i = 0; i < 30; ++i) runner.Frame(i * kFrame);
+    runner.Abort("the game stopped");
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_EQ(runner.ExitCode(), ScriptRunner::kExitFailed);
+    EXPECT_TRUE(Printed(R"("line":2,"step":"wait scene Second 100","reason":"the game stopped")")) << All();
+}
+
 TEST_F(ScriptRunnerTest, PicturesNeedARunThatDraws) {
     EXPECT_EQ(Run("screenshot a.png\ntap OnButtonPlay\n", true), 0) << All();
     EXPECT_TRUE(Printed(R"({"event":"screenshot","file":"a.png","line":1)")) << All();
