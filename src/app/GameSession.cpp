@@ -87,6 +87,13 @@ void GameSession::Stop(int exitCode) {
     if (m_window != nullptr) m_window->Stop();
 }
 
+void GameSession::SetAutoplay(bool on) {
+    m_options.autoplay = on;
+    QFGameConfig& config = QFGameConfig::Instance();
+    if (on) config.IsDebugMode = true;
+    config.DebugConfig.IsAutoPlay = on;
+}
+
 void GameSession::Tap(Platform::Vector2 screen) {
     Platform::InputFeeder::TouchBegan(0, screen);
     m_releaseNext = screen;
@@ -149,11 +156,7 @@ GameSession::Result GameSession::RunHeadlessWithoutDrawing(const Driver& driver,
 GameSession::Result GameSession::Run(const Driver& driver, const std::function<void(const SceneEvent&)>& onSceneDrawn) {
     Result result;
     if (m_options.headless) SoundManager::EngineSettings.RunMode = Platform::AudioSystem::Mode::Virtual;
-    if (m_options.autoplay) {
-        QFGameConfig& config = QFGameConfig::Instance();
-        config.IsDebugMode = true;
-        config.DebugConfig.IsAutoPlay = true;
-    }
+    if (m_options.autoplay) SetAutoplay(true);
     Corvala::GameScenes::Register();
 
     GameWindow window;

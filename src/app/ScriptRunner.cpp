@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "core/Enums.h"
-#include "data/QFGameConfig.h"
 #include "platform/engine/InputFeeder.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/SceneLoader.h"
@@ -193,13 +192,10 @@ bool ScriptRunner::Advance(const ScriptStep& step) {
             if (m_stepTime + 1e-6f < step.seconds) return false;
             Next();
             return true;
-        case Kind::Autoplay: {
-            QFGameConfig& config = QFGameConfig::Instance();
-            if (step.on) config.IsDebugMode = true;
-            config.DebugConfig.IsAutoPlay = step.on;
+        case Kind::Autoplay:
+            if (m_host.autoplay) m_host.autoplay(step.on);
             Next();
             return true;
-        }
         case Kind::ExpectText:
             if (const Platform::Text* found = TextOnScreen(step.name)) {
                 // The whole text that matched: a script can look for "+" and learn the amount.

@@ -39,6 +39,7 @@ public:
     // What the frame loop does for the runner.
     struct Host {
         std::function<void()> back;  // the back button
+        std::function<void(bool on)> autoplay;  // levels steer themselves
         // A picture of the next drawn frame; false when this run draws nothing.
         std::function<bool(const std::string& path, ScreenshotDone done)> screenshot;
         // The report of the level just left, as a JSON object, or empty.

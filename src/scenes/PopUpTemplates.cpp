@@ -1,8 +1,11 @@
 #include "scenes/PopUpTemplates.h"
 
 #include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "scenes/PopUpLook.h"
+#include "startup/GameInitializer.h"
 #include "ui/ScriptLocalization.h"
 #include "ui/UIPopUpGameConsent.h"
 #include "ui/UIPopUpNotification.h"
@@ -32,6 +35,15 @@ UIPopUp* BuildGameConsent(Node& root) {
         PopUpLook::MakeButton(*panel, "OnButtonAccept", ScriptLocalization::CONSENT_ACCEPT(), true, 270);
     popup->m_btnDecline =
         PopUpLook::MakeButton(*panel, "OnButtonDecline", ScriptLocalization::CONSENT_DECLINE(), false, 115);
+    // The answer lets the splash screen's start-up go on.
+    popup->StartGame = [] {
+        for (Node* root : Platform::SceneLoader::ActiveScene()->RootNodes()) {
+            if (auto* initializer = root->GetComponentInChildren<GameInitializer>(true)) {
+                initializer->StartGame();
+                return;
+            }
+        }
+    };
     return popup;
 }
 

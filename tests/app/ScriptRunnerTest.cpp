@@ -115,6 +115,7 @@ protected:
         ScriptRunner::Host host;
         host.output = [this](const std::string& line) { lines.push_back(line); };
         host.back = [] { GameManager::Instance().ExcuteButtonBackAction(); };
+        host.autoplay = [](bool on) { QFGameConfig::Instance().DebugConfig.IsAutoPlay = on; };
         host.levelReport = [] { return std::string(R"({"Score":1234})"); };
         host.screenshot = [&](const std::string&, ScriptRunner::ScreenshotDone done) {
             if (!canDraw) return false;
