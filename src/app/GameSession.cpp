@@ -104,6 +104,10 @@ void GameSession::PressKey(Key key) {
 }
 
 void GameSession::BeforeStep(const Driver& driver) {
+    // On the virtual clock game time runs far ahead of the wall clock: an answer already on its
+    // way from a service's thread is let in before the next frame, so a time limit of game time
+    // (the region check's 3 s) never beats it on a busy machine.
+    if (m_options.headless) Platform::EuRegionCheck::JoinAll();
     if (m_releaseNext) {
         Platform::InputFeeder::TouchEnded(0, *m_releaseNext);
         m_releaseNext.reset();
