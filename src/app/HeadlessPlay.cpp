@@ -93,6 +93,14 @@ void Collect(HeadlessPlay::Report& r) {
 
 }  // namespace
 
+HeadlessPlay::Report HeadlessPlay::LevelLeft() {
+    Report report;
+    report.result = StateName(MainGameState::MainGamePlayState);
+    report.endReason = Corvala::UIGameplay::LastEndReason;
+    Collect(report);
+    return report;
+}
+
 bool HeadlessPlay::Run(const Options& options, Report& report, std::string& error) {
     Corvala::TypeOfData::SongDataModel song;
     if (!Corvala::ChartParser::Parse(options.chartText, song, error)) return false;

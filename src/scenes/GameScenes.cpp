@@ -8,7 +8,7 @@
 #include "scenes/LevelLook.h"
 #include "scenes/LevelSceneBuilder.h"
 #include "scenes/LoadingSceneBuilder.h"
-#include "scenes/PopUpTemplates.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/ResultSceneBuilder.h"
 #include "scenes/SplashSceneBuilder.h"
 
@@ -24,7 +24,7 @@ void GameScenes::BuildLevelWithLooks(Platform::Scene& scene) {
 }
 
 void GameScenes::Register() {
-    PopUpTemplates::RegisterAll();
+    PopUpLayerBuilder::InstallForEveryScene();
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::SplashScreen), "SplashScreen", SplashSceneBuilder::Build);
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::MenuHome), "MenuHome", HomeSceneBuilder::Build);
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::MainGame), "MainGame", BuildLevelWithLooks);
