@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "achievements/AchievementManager.h"
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "core/Enums.h"
@@ -84,6 +85,7 @@ Platform::Routine GameResultController::IEStart() {
 
     if (shown) co_await Platform::WaitForSeconds(2.0f);
     game.ListenLastSong();
+    AchievementManager::Instance().SaveAchievementData();
     m_startDone = true;
 }
 
