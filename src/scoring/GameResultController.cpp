@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "achievements/AchievementManager.h"
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "core/Enums.h"
-#include "core/PopupRequests.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "data/QFPlayerPrefsDefine.h"
@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "scoring/ResultCoins.h"
 #include "startup/QFSceneManager.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen::Corvala {
 
@@ -26,8 +27,6 @@ using Platform::PreferenceStore;
 
 namespace {
 
-constexpr const char* SONG_END = "song_end";
-constexpr const char* SONG_COMPLETED = "song_completed";
 constexpr const char* REPLAY = "replay";
 constexpr const char* NEXT_SONG = "next_song";
 constexpr const char* HOME = "home";
@@ -74,15 +73,12 @@ Platform::Routine GameResultController::IEStart() {
     const std::int32_t notes = MainGameController::SongNoteCount;
     const std::int32_t percent = notes > 0 ? MainGameController::NoteConsumed * 100 / notes : 0;
     TrackingManager& tracking = TrackingManager::Instance();
-    tracking.LogEvent(SONG_END, {{"song_name", song.Name},
-                                 {"song_id", std::to_string(song.ID)},
-                                 {"song_percent", std::to_string(percent)},
-                                 {"last_note_id", std::to_string(MainGameController::NoteConsumed)}});
-    if (star > 2) tracking.LogEvent(SONG_COMPLETED, {{"song_name", song.Name}, {"song_id", std::to_string(song.ID)}});
+    tracking.LogSongEnd(song, percent, MainGameController::NoteConsumed);
+    if (star > 2) tracking.LogSongCompleted(song);
 
     CreateSong();
     StartRoutine(IEStarAnimation(star));
-    if (profile.KeyCollected() > 2) PopupRequests::OpenByPath(POPUP_CHEST);
+    if (profile.KeyCollected() > 2) OpenPopup(POPUP_CHEST, PopUpAppearType::ScaleSmallToBig);
     GetNextSongAvailable();
 
     const SongScoreDataModel* record = profile.GetSongHighScore(song.ID);
@@ -92,6 +88,7 @@ Platform::Routine GameResultController::IEStart() {
 
     if (shown) co_await Platform::WaitForSeconds(2.0f);
     game.ListenLastSong();
+    AchievementManager::Instance().SaveAchievementData();
     m_startDone = true;
 }
 
@@ -137,8 +134,15 @@ void GameResultController::GetNextSongAvailable() {
 }
 
 void GameResultController::ShowLeaderboardSong(const SongDataModel& songData) {
+    // The leaderboard popup takes its song when the menus bring it.
     (void)songData;
-    PopupRequests::OpenByPath(POPUP_LEADERBOARD_SONG);
+    OpenPopup(POPUP_LEADERBOARD_SONG, PopUpAppearType::None);
+}
+
+UIPopUp* GameResultController::OpenPopup(const char* resourcePath, PopUpAppearType appear) {
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    if (popups == nullptr) return nullptr;
+    return popups->CreatePopUp(resourcePath, appear, UIPopUpManager::kAppearTime, {}, true, true);
 }
 
 void GameResultController::TrackFirstAction(bool first, const char* value) {

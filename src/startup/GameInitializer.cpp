@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/Enums.h"
-#include "core/PopupRequests.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "data/QFGameConfig.h"
@@ -18,6 +17,7 @@
 #include "platform/services/EuRegionCheck.h"
 #include "platform/storage/PreferenceStore.h"
 #include "startup/QFSceneManager.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen {
 
@@ -133,7 +133,10 @@ void GameInitializer::HandleRegionAnswer(const std::string& answerJson) {
 void GameInitializer::CreatePopupAdsConsent(const std::string& result) {
     ++m_consentPopups;
     const std::string& path = QFGameConfig::Instance().PathPopupGameConsent;
-    PopupRequests::OpenByPath(path, m_canvas);
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    // The popup's template leads the start-up on once the player has chosen.
+    if (popups != nullptr)
+        popups->CreatePopUp(path, PopUpAppearType::ScaleSmallToBig, UIPopUpManager::kAppearTime, {}, true, true);
     TrackingManager::Instance().LogEvent(CHECK_USER_EU_REGION, result);
 }
 
