@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AdsCommands.h"
 #include "app/AudioCommands.h"
 #include "app/ChartCommands.h"
 #include "app/CommandContext.h"
@@ -43,6 +44,7 @@ void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     AddDataCommands(app, context, exitCode);
     AddAudioCommands(app, context, exitCode);
     AddPlayCommands(app, context, exitCode);
+    AddAdsCommands(app, context, exitCode);
 }
 
 int RunDefault(const CommandContext& context) {

@@ -281,6 +281,8 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
     GameWindow window;
     GameWindow::Options wo;
     wo.window.offscreen = options.offscreen;
+    wo.window.width = options.windowWidth;
+    wo.window.height = options.windowHeight;
     // A picture of a moment is asked for when the moment comes.
     if (options.screenshotMoment == Options::Moment::Time) wo.screenshotPath = options.screenshotPath;
     wo.screenshotAt = options.screenshotAt;

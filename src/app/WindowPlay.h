@@ -31,6 +31,9 @@ public:
         bool nextSongOnEnter = false;
         // Seconds of play after which a level's run stops as if the window were closed (0: none).
         float maxSeconds = 0;
+        // Window size in pixels (portrait by default).
+        int windowWidth = 540;
+        int windowHeight = 960;
         // Tests and captures.
         bool offscreen = false;
         float fixedFrameTime = 0;
