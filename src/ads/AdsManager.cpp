@@ -134,6 +134,8 @@ void AdsManager::AttachTracking() {
 void AdsManager::RefreshHouseAds() {
     if (m_adsOff || !GameManager::HasInstance()) return;
     const ListSongServersConfig& catalogue = GameManager::Instance().ListSong;
+    // No catalogue yet: the house ads the service has stay.
+    if (catalogue.ListSong.empty()) return;
     if (catalogue.Version == m_houseAdsCatalogue && catalogue.ListSong.size() == m_houseAdsCount) return;
     m_houseAdsCatalogue = catalogue.Version;
     m_houseAdsCount = catalogue.ListSong.size();

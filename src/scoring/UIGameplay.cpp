@@ -19,6 +19,7 @@
 #include "scoring/FPS.h"
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/TimeAndStarUi.h"
+#include "ui/UIBannerAutoResize.h"
 
 namespace Quillfen::Corvala {
 
@@ -29,9 +30,14 @@ void UIGameplay::SetParts(const Parts& parts) {
     m_timeAndStarUi = parts.timeAndStarUi;
     m_ferverTimeInUi = parts.ferverTimeInUi;
     m_boxSpawnerControler = parts.boxSpawnerControler;
+    m_bannerResizer = parts.bannerResizer;
 }
 
 void UIGameplay::Start() {
+    // Room for the banner on the level display, when the banner plays during levels.
+    const RemoteConfigDataModel& remote = GameManager::Instance().RemoteConfigData();
+    if (m_bannerResizer != nullptr && remote.BannerPosition != 0 && remote.BannerEnableGame)
+        m_bannerResizer->ResizeBoard(remote.BannerPosition);
     // The debug frame-time meter, under its parent on the display.
     if (!QFGameConfig::Instance().IsDebugMode || m_parentFPS == nullptr) return;
     Platform::Node* meter = m_parentFPS->GetScene()->CreateNode("FPS", m_parentFPS);

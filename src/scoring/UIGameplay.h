@@ -10,6 +10,10 @@ namespace Quillfen::Platform {
 class Node;
 }
 
+namespace Quillfen {
+class UIBannerAutoResize;
+}
+
 namespace Quillfen::Corvala {
 
 class BoxSpawnerController;
@@ -26,6 +30,7 @@ public:
         TimeAndStarUi* timeAndStarUi = nullptr;
         FerverTimeInUi* ferverTimeInUi = nullptr;
         BoxSpawnerController* boxSpawnerControler = nullptr;
+        UIBannerAutoResize* bannerResizer = nullptr;  // the level display's banner fitter, if any
     };
     void SetParts(const Parts& parts);
     // Where the debug frame-time meter goes.
@@ -72,6 +77,7 @@ private:
     TimeAndStarUi* m_timeAndStarUi = nullptr;
     FerverTimeInUi* m_ferverTimeInUi = nullptr;
     BoxSpawnerController* m_boxSpawnerControler = nullptr;
+    UIBannerAutoResize* m_bannerResizer = nullptr;
     Platform::Node* m_parentFPS = nullptr;
     EventDispatcher::ListenerId m_pauseListener = 0;
     EventDispatcher::ListenerId m_continueStateListener = 0;

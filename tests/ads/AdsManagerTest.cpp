@@ -4,6 +4,7 @@
 #include "ads/AdNetworkController.h"
 #include "ads/QFAdsSettings.h"
 #include "core/EventDispatcher.h"
+#include "data/GameManager.h"
 #include "data/QFGameConfig.h"
 #include "data/QFPlayerPrefsDefine.h"
 #include "platform/engine/Log.h"
@@ -320,4 +321,22 @@ TEST_F(AdsManagerTest, RemoteAdValuesOutOfRangeAreReadAsTheDefaults) {
     record.RewardedAdsTimeWaitLoad = 1e9f;
     ads.SetupConfig(record);
     EXPECT_EQ(ads.RemoteData().RewardedAdsTimeWaitLoad, 5.0f);
+}
+
+TEST_F(AdsManagerTest, HouseAdsAreTheCataloguesSongsWithTheirPreviewMusic) {
+    auto& game = Quillfen::GameManager::Instance();
+    game.LoadListSongServers();
+    ASSERT_FALSE(game.ListSong.ListSong.empty());
+    StartAds();
+    RewardedOutcome out;
+    RequestRewarded(out);
+    Step(2);
+    auto shown = AdService::Presentation();
+    ASSERT_TRUE(shown.has_value());
+    // Ads rotate through the catalogue: the interstitial loaded first took the first song.
+    const Quillfen::SongDataModel& first = game.ListSong.ListSong.at(1);
+    EXPECT_EQ(shown->creative.title, first.Name);
+    EXPECT_EQ(shown->creative.destination, "song:" + std::to_string(first.ID));
+    EXPECT_EQ(shown->creative.musicResource, "Music/" + first.SongNameDownload + ".ogg");
+    EXPECT_TRUE(Quillfen::Platform::Resources::BytesExists(shown->creative.musicResource));
 }
