@@ -119,6 +119,13 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
     handlers.pointer = pointer;
     handlers.key = [&](Platform::KeyAction action, bool down) {
         m_keyboard.OnKey(action, down);
+        // Escape is the phone's back button: the game reads it as a key (popups close on it).
+        if (action == Platform::KeyAction::Back && m_options.feedInput) {
+            if (down)
+                Platform::InputFeeder::KeyDown(Platform::KeyCode::Escape);
+            else
+                Platform::InputFeeder::KeyUp(Platform::KeyCode::Escape);
+        }
         if (callbacks.key) callbacks.key(action, down);
     };
     handlers.focusLost = [&] { m_keyboard.ReleaseAll(); };

@@ -18,6 +18,9 @@ struct State {
     bool down[Input::kMouseButtons] = {};
     bool up[Input::kMouseButtons] = {};
     Vector2 mouse;
+    bool keyHeld[Input::kKeys] = {};
+    bool keyDown[Input::kKeys] = {};
+    bool keyUp[Input::kKeys] = {};
     bool simulate = true;
     bool hooked = false;
 };
@@ -82,8 +85,22 @@ bool ApplyMouse(const Event& e) {
     return true;
 }
 
+bool ApplyKey(const Event& e) {
+    auto& s = S();
+    if (e.id < 0 || e.id >= Input::kKeys) return true;
+    if (s.keyDown[e.id] || s.keyUp[e.id]) return false;  // one change per key per frame
+    const bool press = e.kind == Event::Kind::KeyDown;
+    if (press == s.keyHeld[e.id]) return true;
+    s.keyHeld[e.id] = press;
+    (press ? s.keyDown : s.keyUp)[e.id] = true;
+    return true;
+}
+
 bool Apply(const Event& e) {
     switch (e.kind) {
+        case Event::Kind::KeyDown:
+        case Event::Kind::KeyUp:
+            return ApplyKey(e);
         case Event::Kind::MouseMoved:
         case Event::Kind::MouseDown:
         case Event::Kind::MouseUp:
@@ -113,6 +130,8 @@ void Input::BeginFrame() {
     }
     std::fill(std::begin(s.down), std::end(s.down), false);
     std::fill(std::begin(s.up), std::end(s.up), false);
+    std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
+    std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
     // In order, until an event would hide one this frame already shows.
     while (!s.queue.empty() && Apply(s.queue.front())) s.queue.pop_front();
 }
@@ -124,6 +143,9 @@ void Input::Reset() {
     std::fill(std::begin(s.held), std::end(s.held), false);
     std::fill(std::begin(s.down), std::end(s.down), false);
     std::fill(std::begin(s.up), std::end(s.up), false);
+    std::fill(std::begin(s.keyHeld), std::end(s.keyHeld), false);
+    std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
+    std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
     s.mouse = {};
 }
 
@@ -150,6 +172,18 @@ bool Input::GetMouseButtonUp(int button) {
 
 Vector2 Input::MousePosition() {
     return S().mouse;
+}
+
+bool Input::GetKey(KeyCode key) {
+    return S().keyHeld[static_cast<int>(key)];
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+    return S().keyDown[static_cast<int>(key)];
+}
+
+bool Input::GetKeyUp(KeyCode key) {
+    return S().keyUp[static_cast<int>(key)];
 }
 
 void Input::SetMouseSimulatesTouch(bool on) {

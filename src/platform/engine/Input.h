@@ -8,6 +8,9 @@ namespace Quillfen::Platform {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// Keys the game reads. Escape is also the phone's back button.
+enum class KeyCode { Escape, Space, Return, LeftArrow, RightArrow };
+
 struct Touch {
     int fingerId = 0;
     Vector2 position;       // pixels from the lower-left corner of the screen
@@ -36,6 +39,12 @@ public:
     static bool GetMouseButtonUp(int button);    // released in this frame
     static Vector2 MousePosition();
 
+    // Keys, like mouse buttons: one change per key per frame, none lost.
+    static bool GetKey(KeyCode key);      // held
+    static bool GetKeyDown(KeyCode key);  // pressed in this frame
+    static bool GetKeyUp(KeyCode key);    // released in this frame
+    static constexpr int kKeys = 5;
+
     static void SetMouseSimulatesTouch(bool on);
     static bool MouseSimulatesTouch();
 
@@ -46,9 +55,19 @@ public:
 
     // A queued input event, as InputFeeder records it.
     struct Event {
-        enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCanceled, MouseMoved, MouseDown, MouseUp };
+        enum class Kind {
+            TouchBegan,
+            TouchMoved,
+            TouchEnded,
+            TouchCanceled,
+            MouseMoved,
+            MouseDown,
+            MouseUp,
+            KeyDown,
+            KeyUp
+        };
         Kind kind;
-        int id;  // finger or button
+        int id;  // finger, button or key
         Vector2 position;
     };
 

@@ -35,4 +35,12 @@ void InputFeeder::MouseUp(int button, Vector2 position) {
         Input::Enqueue({Input::Event::Kind::TouchEnded, Input::kMouseFinger, position});
 }
 
+void InputFeeder::KeyDown(KeyCode key) {
+    Input::Enqueue({Input::Event::Kind::KeyDown, static_cast<int>(key), {}});
+}
+
+void InputFeeder::KeyUp(KeyCode key) {
+    Input::Enqueue({Input::Event::Kind::KeyUp, static_cast<int>(key), {}});
+}
+
 }  // namespace Quillfen::Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 
 namespace Quillfen::Platform {
@@ -16,6 +17,9 @@ public:
     static void MouseMoved(Vector2 position);
     static void MouseDown(int button, Vector2 position);
     static void MouseUp(int button, Vector2 position);
+
+    static void KeyDown(KeyCode key);
+    static void KeyUp(KeyCode key);
 };
 
 }  // namespace Quillfen::Platform

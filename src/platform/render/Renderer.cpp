@@ -80,6 +80,93 @@ void Renderer::DrawRect(const PixelRect& rect, Color color) {
     DrawImage(nullptr, rect, color);
 }
 
+namespace {
+
+// The outline of a rounded rectangle, clockwise from the top-left corner's top end.
+void RoundedOutline(const PixelRect& r, float radius, std::vector<Vector2>& out) {
+    out.clear();
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) / 2);
+    const int steps = radius <= 0 ? 0 : std::clamp(static_cast<int>(radius / 2), 3, 12);
+    const Vector2 centres[4] = {{r.x + r.w - radius, r.y + radius},
+                                {r.x + r.w - radius, r.y + r.h - radius},
+                                {r.x + radius, r.y + r.h - radius},
+                                {r.x + radius, r.y + radius}};
+    constexpr float kQuarter = 1.5707964f;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = -kQuarter + corner * kQuarter;  // top, right, bottom, left arcs
+        for (int i = 0; i <= steps; ++i) {
+            const float a = start + kQuarter * (steps == 0 ? 0 : static_cast<float>(i) / steps);
+            out.push_back({centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)});
+        }
+    }
+}
+
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+void Renderer::DrawRoundedRect(const PixelRect& rect, float radius, Color top, Color bottom, float fillAmount) {
+    if ((top.a <= 0 && bottom.a <= 0) || rect.w <= 0 || rect.h <= 0) return;
+    static thread_local std::vector<Vector2> outline;
+    RoundedOutline(rect, radius, outline);
+    const float cut = rect.x + rect.w * std::clamp(fillAmount, 0.0f, 1.0f);
+    if (cut <= rect.x) return;
+    m_scratch.clear();
+    const Vector2 centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
+    auto vertex = [&](Vector2 p) {
+        if (fillAmount < 1) p.x = std::min(p.x, cut);
+        return Vertex{p, Mix(top, bottom, (p.y - rect.y) / rect.h), {}};
+    };
+    Vector2 c = centre;
+    if (fillAmount < 1) c.x = std::min(c.x, (rect.x + cut) / 2);
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        m_scratch.push_back(vertex(c));
+        m_scratch.push_back(vertex(outline[i]));
+        m_scratch.push_back(vertex(outline[(i + 1) % outline.size()]));
+    }
+    DrawTriangles(m_scratch);
+}
+
+void Renderer::DrawShadow(const PixelRect& rect, float radius, Color color, float softness) {
+    if (color.a <= 0) return;
+    constexpr int kLayers = 6;
+    for (int i = kLayers; i >= 1; --i) {
+        const float grow = softness * static_cast<float>(i) / kLayers;
+        const PixelRect r{rect.x - grow, rect.y - grow, rect.w + 2 * grow, rect.h + 2 * grow};
+        Color c = color;
+        c.a = color.a / kLayers * 1.6f * (1.0f - static_cast<float>(i - 1) / kLayers);
+        DrawRoundedRect(r, radius + grow, c, c);
+    }
+}
+
+void Renderer::PushClip(const PixelRect& rect) {
+    PixelRect r = rect;
+    if (!m_clips.empty()) {
+        const PixelRect& o = m_clips.back();
+        const float x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
+        const float x1 = std::min(r.x + r.w, o.x + o.w), y1 = std::min(r.y + r.h, o.y + o.h);
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    m_clips.push_back(r);
+    const SDL_Rect sdl{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                       static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
+    SDL_RenderSetClipRect(m_renderer, &sdl);
+}
+
+void Renderer::PopClip() {
+    if (!m_clips.empty()) m_clips.pop_back();
+    if (m_clips.empty()) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    const PixelRect& r = m_clips.back();
+    const SDL_Rect sdl{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                       static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
+    SDL_RenderSetClipRect(m_renderer, &sdl);
+}
+
 void Renderer::DrawCube(const CameraProjection& camera, const ShadedCube::Shape& shape, Color color) {
     for (const ShadedCube::Face& face : ShadedCube::VisibleFaces(camera, shape, color)) {
         DrawPolygon(face.points, face.color);

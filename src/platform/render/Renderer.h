@@ -67,6 +67,14 @@ public:
     // The largest rectangle of the texture's shape centred in the box (the box itself without a
     // texture), for pictures that keep their proportions.
     static PixelRect FitAspect(SDL_Texture* texture, const PixelRect& box);
+    // A rectangle with rounded corners (radius in pixels, clamped to half the shorter side), its
+    // colour running from top to bottom; an optional part-fill from the left cuts it.
+    void DrawRoundedRect(const PixelRect& rect, float radius, Color top, Color bottom, float fillAmount = 1);
+    // A soft shadow under a rounded rectangle: layers that fade out over `softness` pixels.
+    void DrawShadow(const PixelRect& rect, float radius, Color color, float softness);
+    // Drawing is kept inside the rectangle until ClearClip (nested clips intersect).
+    void PushClip(const PixelRect& rect);
+    void PopClip();
     // A text in its box; returns false when no font is available.
     bool DrawText(std::string_view utf8, const TextStyle& style, const PixelRect& box, Color color);
 
@@ -88,6 +96,7 @@ private:
     SDL_Renderer* m_renderer;
     std::unique_ptr<TextCache> m_text;
     std::vector<Vertex> m_scratch;
+    std::vector<PixelRect> m_clips;
 };
 
 }  // namespace Quillfen::Platform

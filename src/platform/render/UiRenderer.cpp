@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -77,16 +78,45 @@ void UiRenderer::DrawNode(Renderer& renderer, const Node& node, float screenHeig
         const auto* image = node.GetComponent<Image>();
         const auto* text = node.GetComponent<Text>();
         const float alpha = (image != nullptr || text != nullptr) ? CanvasGroup::EffectiveAlpha(node) : 1.0f;
+        const float scale = node.GetLossyScale().y;
         if (image != nullptr && image->IsShown() && alpha > 0) {
-            SDL_Texture* texture = m_textures.Get(image->spriteName);
-            const PixelRect place = image->preserveAspect ? Renderer::FitAspect(texture, box) : box;
-            renderer.DrawImage(texture, place, Faded(image->color, alpha), FillOf(*image));
+            if (image->shadowColor.a > 0) {
+                const PixelRect shadow{box.x + image->shadowOffset.x * scale, box.y - image->shadowOffset.y * scale,
+                                       box.w, box.h};
+                renderer.DrawShadow(shadow, image->cornerRadius * scale, Faded(image->shadowColor, alpha),
+                                    image->shadowSoftness * scale);
+            }
+            SDL_Texture* texture = image->spriteName.empty() ? nullptr : m_textures.Get(image->spriteName);
+            const bool panel = texture == nullptr && (image->cornerRadius > 0 || image->useGradient);
+            const ImageFill fill = FillOf(*image);
+            if (panel && (fill.method == ImageFill::Method::None || fill.method == ImageFill::Method::Horizontal)) {
+                const float amount = fill.method == ImageFill::Method::None ? 1.0f
+                                     : fill.reverse                         ? 1.0f
+                                                                            : fill.amount;
+                const Color top = Faded(image->color, alpha);
+                const Color bottom = image->useGradient ? Faded(image->gradientBottom, alpha) : top;
+                renderer.DrawRoundedRect(box, image->cornerRadius * scale, top, bottom, amount);
+            } else {
+                const PixelRect place = image->preserveAspect ? Renderer::FitAspect(texture, box) : box;
+                renderer.DrawImage(texture, place, Faded(image->color, alpha), fill);
+            }
             ++m_drawn;
         }
         if (text != nullptr && text->IsShown() && alpha > 0 && !text->text.empty()) {
-            renderer.DrawText(text->text, StyleOf(*text, node.GetLossyScale().y), box,
-                              Faded(text->color, alpha));
+            const TextStyle style = StyleOf(*text, scale);
+            if (text->shadowColor.a > 0) {
+                const PixelRect shadow{box.x + text->shadowOffset.x * scale, box.y - text->shadowOffset.y * scale,
+                                       box.w, box.h};
+                renderer.DrawText(text->text, style, shadow, Faded(text->shadowColor, alpha));
+            }
+            renderer.DrawText(text->text, style, box, Faded(text->color, alpha));
             ++m_drawn;
+        }
+        if (node.GetComponent<RectMask>() != nullptr) {
+            renderer.PushClip(box);
+            for (const Node* child : node.GetChildren()) DrawNode(renderer, *child, screenHeight);
+            renderer.PopClip();
+            return;
         }
     }
     for (const Node* child : node.GetChildren()) DrawNode(renderer, *child, screenHeight);

@@ -11,11 +11,15 @@ namespace Quillfen::Platform {
 class CanvasScaler : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    // MatchWidthOrHeight blends as below; Expand picks the smaller of the width and height
+    // factors, so the whole reference rectangle fits on any screen (popups, menus).
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     float scaleFactor = 1;
     Vector2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
 
     float ComputeScaleFactor(Vector2 screen) const;
 };

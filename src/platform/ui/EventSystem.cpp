@@ -8,10 +8,16 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Quillfen::Platform {
 namespace {
+
+std::vector<EventSystem*>& Systems() {
+    static std::vector<EventSystem*> systems;
+    return systems;
+}
 
 // Depth-first in drawing order; `hit` ends as the last (topmost) target holding the point.
 void Search(const Node& node, Vector2 screen, bool blocked, const Node*& hit) {
@@ -26,6 +32,11 @@ void Search(const Node& node, Vector2 screen, bool blocked, const Node*& hit) {
         if (image != nullptr && rect != nullptr && image->raycastTarget && image->IsShown() &&
             rect->ContainsScreenPoint(screen))
             hit = &node;
+    }
+    // What a mask cuts off cannot be tapped.
+    if (node.GetComponent<RectMask>() != nullptr) {
+        const auto* rect = node.GetComponent<RectTransform>();
+        if (rect != nullptr && !rect->ContainsScreenPoint(screen)) return;
     }
     for (const Node* child : node.GetChildren()) Search(*child, screen, blocked, hit);
 }
@@ -46,6 +57,20 @@ Button* EventSystem::ButtonAt(Vector2 screen) {
     return target == nullptr ? nullptr : target->GetComponentInParent<Button>();
 }
 
+void EventSystem::CancelPress(int finger) {
+    for (EventSystem* system : Systems())
+        std::erase_if(system->m_presses, [&](const Press& p) { return p.finger == finger; });
+}
+
+void EventSystem::OnEnable() {
+    Systems().push_back(this);
+}
+
+void EventSystem::OnDisable() {
+    std::erase(Systems(), this);
+    m_presses.clear();
+}
+
 void EventSystem::Down(int finger, Vector2 screen) {
     std::erase_if(m_presses, [&](const Press& p) { return p.finger == finger; });
     Button* button = ButtonAt(screen);
@@ -63,7 +88,12 @@ void EventSystem::Up(int finger, Vector2 screen, bool canceled) {
     if (!canceled && here == pressed) here->Click();
 }
 
+EventSystem* EventSystem::Current() {
+    return Systems().empty() ? nullptr : Systems().front();
+}
+
 void EventSystem::Update() {
+    if (Current() != this) return;
     if (!Input::MouseSimulatesTouch()) {
         if (Input::GetMouseButtonDown(0)) Down(Input::kMouseFinger, Input::MousePosition());
         if (Input::GetMouseButtonUp(0)) Up(Input::kMouseFinger, Input::MousePosition(), false);

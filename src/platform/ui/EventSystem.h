@@ -16,14 +16,22 @@ class Node;
 // enabled canvas, not under a canvas group that lets raycasts through. Canvases are searched by
 // sortingOrder, and within one, later nodes (later siblings, children after parents) lie on top.
 // A target inside a button presses it; any other target covers what lies below (a popup's panel
-// keeps taps from its background). One per scene with buttons.
+// keeps taps from its background).
+// Several may exist (a screen's own and its popup layer's); only the first enabled one acts, so a
+// tap never clicks twice.
 class EventSystem : public Component {
 public:
+    // The one that acts, or nullptr.
+    static EventSystem* Current();
     static Node* RaycastTargetAt(Vector2 screen);
     // The button a tap at that point would press, or nullptr.
     static Button* ButtonAt(Vector2 screen);
+    // The press of that finger clicks nothing when it ends (a list took it for a drag).
+    static void CancelPress(int finger);
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:

@@ -22,6 +22,14 @@ public:
     bool fillClockwise = true;
     bool preserveAspect = false;
     bool raycastTarget = true;
+    // Looks of a plain panel (no sprite): rounded corners in canvas units, a colour that runs
+    // from `color` at the top to `gradientBottom` at the bottom, and a soft shadow.
+    float cornerRadius = 0;
+    bool useGradient = false;
+    Color gradientBottom = Color::White();
+    Color shadowColor{0, 0, 0, 0};  // alpha 0: no shadow
+    Vector2 shadowOffset{0, -6};    // canvas units, y up
+    float shadowSoftness = 12;
 
     float GetFillAmount() const { return m_fillAmount; }
     void SetFillAmount(float amount);  // clamped to [0, 1]

@@ -27,6 +27,9 @@ public:
     std::string fontName;
     int fontSize = 32;
     Alignment alignment = Alignment::MiddleCenter;
+    // A drop shadow under the glyphs (alpha 0: none), offset in canvas units, y up.
+    Color shadowColor{0, 0, 0, 0};
+    Vector2 shadowOffset{0, -3};
 
     bool IsShown() const { return IsActiveAndEnabled(); }
 };

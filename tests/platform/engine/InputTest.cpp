@@ -108,6 +108,31 @@ TEST(InputTest, MouseButtonsAndTheMouseAsATouch) {
     EXPECT_EQ(Input::GetTouchCount(), 0u);
 }
 
+TEST(InputTest, AKeyPressedAndReleasedInOneFrameIsSeenDownThenUp) {
+    InputFeeder::KeyDown(KeyCode::Escape);
+    InputFeeder::KeyUp(KeyCode::Escape);
+    Runtime::Step(kFrame);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+    Runtime::Step(kFrame);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+    Runtime::Step(kFrame);
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+
+    // A repeated down while held changes nothing; Reset lets go.
+    InputFeeder::KeyDown(KeyCode::Return);
+    Runtime::Step(kFrame);
+    InputFeeder::KeyDown(KeyCode::Return);
+    Runtime::Step(kFrame);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Return));
+    Input::Reset();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Return));
+}
+
 // Reads input in Update, as the player's controller does.
 class Reader : public Component {
 public:

@@ -94,3 +94,14 @@ TEST_F(EventSystemTest, GroupsThatLetRaycastsThroughAndTheMouseAsATouch) {
 }
 
 }  // namespace
+
+TEST_F(EventSystemTest, ASecondEventSystemDoesNotClickAgain) {
+    auto* second = SceneLoader::ActiveScene()->CreateNode("PopupEvents")->AddComponent<EventSystem>();
+    Tap({650, 650}, {650, 650});
+    EXPECT_EQ(closed, 1);
+    // With the first one gone, the second takes over.
+    EventSystem::Current()->SetEnabled(false);
+    EXPECT_EQ(EventSystem::Current(), second);
+    Tap({650, 650}, {650, 650});
+    EXPECT_EQ(closed, 2);
+}
