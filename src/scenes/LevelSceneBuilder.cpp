@@ -34,6 +34,9 @@
 #include "scoring/ScoreToSprite.h"
 #include "scoring/SpriteToText.h"
 #include "scoring/TimeAndStarUi.h"
+#include "scenes/AdsScreens.h"
+#include "scenes/ContinuePopUpTemplate.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scoring/UIGameplay.h"
 
 namespace Quillfen::Corvala {
@@ -259,6 +262,10 @@ void LevelSceneBuilder::Build(Scene& scene) {
     items->SetFirework(firework);
     ui->SetParts({controller, progress, fever, spawnerController});
     ui->SetParentFPS(display);
+    // The level's popup layer, for the continue offer.
+    PopUpLayerBuilder::Build(scene);
+    AdsScreens::Wire();
+    ui->SetTemplatePopupContinue(&ContinuePopUpTemplate::Template());
     spawner->SetParts({spawnerController, speed, gun, spawnPoint, keys, road, reader, player});
     spawnerController->SetParts({controller, spawner, speed, road, reader, ui, items});
     playerController->SetParts({spawnerController, controller, items, gunVolume, camera});

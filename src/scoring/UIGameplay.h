@@ -12,6 +12,7 @@ class Node;
 
 namespace Quillfen {
 class UIBannerAutoResize;
+struct UIPopUpTemplate;
 }
 
 namespace Quillfen::Corvala {
@@ -32,6 +33,8 @@ public:
         BoxSpawnerController* boxSpawnerControler = nullptr;
         UIBannerAutoResize* bannerResizer = nullptr;  // the level display's banner fitter, if any
     };
+    // The continue offer's popup.
+    void SetTemplatePopupContinue(const UIPopUpTemplate* popupTemplate) { m_templatePopupContinue = popupTemplate; }
     void SetParts(const Parts& parts);
     // Where the debug frame-time meter goes.
     void SetParentFPS(Platform::Node* parent) { m_parentFPS = parent; }
@@ -78,6 +81,7 @@ private:
     FerverTimeInUi* m_ferverTimeInUi = nullptr;
     BoxSpawnerController* m_boxSpawnerControler = nullptr;
     UIBannerAutoResize* m_bannerResizer = nullptr;
+    const UIPopUpTemplate* m_templatePopupContinue = nullptr;
     Platform::Node* m_parentFPS = nullptr;
     EventDispatcher::ListenerId m_pauseListener = 0;
     EventDispatcher::ListenerId m_continueStateListener = 0;
