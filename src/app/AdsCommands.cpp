@@ -26,8 +26,9 @@ struct AdsShowOptions {
 constexpr long kShowFrame = 120;
 
 int RunAdsShow(const AdsShowOptions& o) {
-    if (o.kind != "interstitial" && o.kind != "rewarded" && o.kind != "banner") {
-        std::fprintf(stderr, "error: unknown ad kind '%s' (interstitial, rewarded or banner)\n", o.kind.c_str());
+    if (o.kind != "interstitial" && o.kind != "rewarded" && o.kind != "banner" && o.kind != "continue") {
+        std::fprintf(stderr, "error: unknown ad kind '%s' (interstitial, rewarded, banner or continue)\n",
+                     o.kind.c_str());
         return 2;
     }
     const auto songs = WindowPlay::PackagedSongs();
@@ -37,9 +38,16 @@ int RunAdsShow(const AdsShowOptions& o) {
     }
     WindowPlay::Options play;
     play.songId = songs.front();
-    play.autoplay = true;
     play.screenshotPath = o.screenshot;
     play.screenshotAt = o.at;
+    if (o.kind == "continue") {
+        // Nobody steers, so the level soon halts and offers the continue; the picture is taken
+        // --at seconds after the halt.
+        play.screenshotMoment = WindowPlay::Options::Moment::Halt;
+        play.momentDelay = o.at;
+    } else {
+        play.autoplay = true;
+    }
     if (o.landscape) std::swap(play.windowWidth, play.windowHeight);
     const std::string kind = o.kind;
     const int bannerPosition = o.bannerPosition;
@@ -51,7 +59,7 @@ int RunAdsShow(const AdsShowOptions& o) {
             record.BannerPosition = kind == "banner" ? bannerPosition : 0;
             ads.SetupConfig(record);
         }
-        if (frame < kShowFrame || *asked) return;
+        if (frame < kShowFrame || *asked || kind == "continue") return;
         if (kind == "banner") {
             ads.GetBannerHeight();
             ads.ShowBanner();
@@ -83,7 +91,7 @@ void AddAdsCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     auto options = std::make_shared<AdsShowOptions>();
     auto* ads = app.add_subcommand("ads", "Try the house-ad service");
     auto* show = ads->add_subcommand("show", "Show an ad over a song in the window");
-    show->add_option("kind", options->kind, "interstitial, rewarded or banner")->required();
+    show->add_option("kind", options->kind, "interstitial, rewarded, banner or continue (a level that halts)")->required();
     show->add_flag("--landscape", options->landscape, "A landscape window instead of a portrait one");
     show->add_option("--banner-position", options->bannerPosition, "1 bottom, 2 top")->check(CLI::Range(1, 2));
     show->add_option("--screenshot", options->screenshot, "Write a PNG of the window (with --at), then stop");
