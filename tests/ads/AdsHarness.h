@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,31 @@
 
 namespace QuillfenTest {
 
+// Quick, fault-free ads: every load fills in 0.5 s, an interstitial may be closed after 1 s, a
+// rewarded ad rewards after 2 s, the headless viewer closes 0.2 s after it may.
+inline Quillfen::Platform::AdServiceSettings QuickAdServiceSettings() {
+    Quillfen::Platform::AdServiceSettings s;
+    s.InitLatency = 0;
+    s.FillRate = 1;
+    s.LoadLatency = 0.5f;
+    s.LoadLatencyJitter = 0;
+    s.InterstitialCloseAfter = 1;
+    s.RewardedDuration = 2;
+    s.ViewerDelay = 0.2f;
+    return s;
+}
+
+// The ad service with these settings and one house ad.
+inline void UseHouseAds(const Quillfen::Platform::AdServiceSettings& settings) {
+    Quillfen::Platform::AdService::SetSettings(settings);
+    Quillfen::Platform::HouseAdCreative song;
+    song.title = "Neon Drive";
+    song.destination = "song:1";
+    Quillfen::Platform::AdService::SetInventory({song});
+}
+
+struct RewardedOutcome;
+
 // The ad service with quick, fault-free ads (every load fills in 0.5 s, an interstitial may be
 // closed after 1 s, a rewarded ad rewards after 2 s, the headless viewer closes 0.2 s after it
 // may) and one house ad, on a device with network. Tests change the settings they study.
@@ -22,24 +48,10 @@ protected:
 
     void SetUp() override {
         Quillfen::Platform::NetworkReachability::SetOffline(false);
-        Quillfen::Platform::AdService::SetSettings(QuickAds());
-        Quillfen::Platform::HouseAdCreative song;
-        song.title = "Neon Drive";
-        song.destination = "song:1";
-        Quillfen::Platform::AdService::SetInventory({song});
+        UseHouseAds(QuickAds());
     }
 
-    static Quillfen::Platform::AdServiceSettings QuickAds() {
-        Quillfen::Platform::AdServiceSettings s;
-        s.InitLatency = 0;
-        s.FillRate = 1;
-        s.LoadLatency = 0.5f;
-        s.LoadLatencyJitter = 0;
-        s.InterstitialCloseAfter = 1;
-        s.RewardedDuration = 2;
-        s.ViewerDelay = 0.2f;
-        return s;
-    }
+    static Quillfen::Platform::AdServiceSettings QuickAds() { return QuickAdServiceSettings(); }
 
     static void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) Quillfen::Platform::Runtime::Step(kFrame);
@@ -53,6 +65,9 @@ protected:
         StepSeconds(1.5f);
         return ads;
     }
+
+    // A rewarded request, and the ad it puts on the screen.
+    static std::optional<Quillfen::Platform::AdPresentation> RewardedOnScreen(RewardedOutcome& out);
 
     static int Logged(const std::string& name, const std::string& value = "") {
         int n = 0;
@@ -76,6 +91,12 @@ struct RewardedOutcome {
 inline void RequestRewarded(RewardedOutcome& out, bool notice = false) {
     Quillfen::AdsManager::Instance().ViewRewardedVideo([&out] { ++out.success; }, [&out] { ++out.failure; },
                                                      [&out] { ++out.notShown; }, notice);
+}
+
+inline std::optional<Quillfen::Platform::AdPresentation> AdsHarness::RewardedOnScreen(RewardedOutcome& out) {
+    RequestRewarded(out);
+    Step(2);
+    return Quillfen::Platform::AdService::Presentation();
 }
 
 }  // namespace QuillfenTest

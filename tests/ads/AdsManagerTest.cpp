@@ -151,9 +151,7 @@ TEST_F(AdsManagerTest, SkipAdsModeRewardsAtOnceAndShowsNoInterstitial) {
 TEST_F(AdsManagerTest, ARewardedAdShowsItsTimeLeftAndTracksItsShow) {
     StartAds();
     RewardedOutcome out;
-    RequestRewarded(out);
-    Step(2);
-    auto shown = AdService::Presentation();
+    auto shown = RewardedOnScreen(out);
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->format, AdFormat::Rewarded);
     EXPECT_NEAR(shown->rewardIn, 2.0, 0.1);
@@ -329,9 +327,7 @@ TEST_F(AdsManagerTest, HouseAdsAreTheCataloguesSongsWithTheirPreviewMusic) {
     ASSERT_FALSE(game.ListSong.ListSong.empty());
     StartAds();
     RewardedOutcome out;
-    RequestRewarded(out);
-    Step(2);
-    auto shown = AdService::Presentation();
+    auto shown = RewardedOnScreen(out);
     ASSERT_TRUE(shown.has_value());
     // Ads rotate through the catalogue: the interstitial loaded first took the first song.
     const Quillfen::SongDataModel& first = game.ListSong.ListSong.at(1);

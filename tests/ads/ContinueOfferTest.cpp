@@ -82,22 +82,9 @@ protected:
         LevelHarness::SetUp();
         Quillfen::Platform::NetworkReachability::SetOffline(false);
     }
-    static AdServiceSettings AdsHarnessSettings() {
-        AdServiceSettings s;
-        s.InitLatency = 0;
-        s.FillRate = 1;
-        s.LoadLatency = 0.5f;
-        s.LoadLatencyJitter = 0;
-        s.RewardedDuration = 2;
-        s.ViewerDelay = 0.2f;
-        return s;
-    }
+    static AdServiceSettings AdsHarnessSettings() { return QuickAdServiceSettings(); }
     void StartService(const AdServiceSettings& settings, Quillfen::RemoteConfigDataModel record = {}) {
-        AdService::SetSettings(settings);
-        Quillfen::Platform::HouseAdCreative song;
-        song.title = "Neon Drive";
-        song.destination = "song:1";
-        AdService::SetInventory({song});
+        UseHouseAds(settings);
         AdsManager::Instance().SetupConfig(record);
         Step(90);
         UIPopUpContinue::LogAchievement = [this](const std::string& property, int value, bool save) {

@@ -1,32 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include "platform/services/AdTypes.h"
+#include "platform/services/AdObject.h"
 
 namespace Quillfen::Platform {
 
-struct AdUnit;
-
-// A full-screen ad of the ad service for one unit id: load it with a request, show it once it
-// has loaded. Its notifications (AdListener) arrive on the service's thread; none arrives after
-// Destroy.
-class RewardedAd {
+// A full-screen ad that earns its reward when watched to the end; the viewer may close it
+// earlier and give the reward up.
+class RewardedAd : public AdObject {
 public:
-    explicit RewardedAd(std::string unitId);
-    ~RewardedAd();
-    RewardedAd(const RewardedAd&) = delete;
-    RewardedAd& operator=(const RewardedAd&) = delete;
-
-    void SetListener(AdListener listener);
-    void LoadAd(const AdRequest& request);
-    bool IsLoaded() const;
-    void Show();
-    void Destroy();
-
-private:
-    std::shared_ptr<AdUnit> m_unit;
+    explicit RewardedAd(std::string unitId) : AdObject(AdFormat::Rewarded, std::move(unitId)) {}
 };
 
 }  // namespace Quillfen::Platform
