@@ -59,6 +59,9 @@ double AdsManager::Now() {
 
 void AdsManager::Register() {
     GameManager::AdsManagerSetupConfig = [](RemoteConfigDataModel& record) { Instance().SetupConfig(record); };
+    // A record applied before we were registered counts too.
+    if (GameManager::HasInstance() && GameManager::Instance().HasRemoteConfigData())
+        Instance().SetupConfig(GameManager::Instance().RemoteConfigData());
 }
 
 void AdsManager::OnDestroy() {

@@ -118,6 +118,12 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
     };
     handlers.pointer = pointer;
     handlers.key = [&](Platform::KeyAction action, bool down) {
+        // A full-screen ad has the keys: back closes it when it may be closed, nothing else reaches
+        // the game under it.
+        if (action != Platform::KeyAction::Fullscreen && Platform::AdService::Presentation()) {
+            if (action == Platform::KeyAction::Back && down) Platform::AdService::PressClose();
+            return;
+        }
         m_keyboard.OnKey(action, down);
         // Escape is the phone's back button: the game reads it as a key (popups close on it).
         if (action == Platform::KeyAction::Back && m_options.feedInput) {

@@ -85,6 +85,8 @@ protected:
     static AdServiceSettings AdsHarnessSettings() { return QuickAdServiceSettings(); }
     void StartService(const AdServiceSettings& settings, Quillfen::RemoteConfigDataModel record = {}) {
         UseHouseAds(settings);
+        // The game's record: the level hands it to the ads again when it is built.
+        Quillfen::GameManager::Instance().RemoteConfigData() = record;
         AdsManager::Instance().SetupConfig(record);
         Step(90);
         UIPopUpContinue::LogAchievement = [this](const std::string& property, int value, bool save) {
@@ -244,7 +246,6 @@ TEST_F(ContinueOfferTest, WithoutTheForcedOfferAndWithoutAVideoADeathGoesStraigh
     Quillfen::RemoteConfigDataModel record;
     record.RewardedContinueForceShow = false;
     StartService(settings, record);
-    Quillfen::GameManager::Instance().RemoteConfigData().RewardedContinueForceShow = false;
     OpenWithMusic();
     Die();
     ASSERT_TRUE(StepUntil([&] { return Left(); }, 60 * 2));
