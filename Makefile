@@ -19,7 +19,7 @@ play: release
 	$(RELEASE)/bin/quillfen $(ARGS)
 
 asan: deps
-	@cmake -S . -B $(ASAN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQF_SANITIZE=ON -DQF_BUILD_TESTS=ON >/dev/null
+	@cmake -S . -B $(ASAN) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQF_SANITIZE=ON -DQF_WERROR=ON -DQF_BUILD_TESTS=ON >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
 test: asan

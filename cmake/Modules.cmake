@@ -1,6 +1,11 @@
-# Warnings are errors in our own code; sanitizers apply to everything we build.
+# Warnings are errors in our own checks (make test, CI: QF_WERROR=ON), not in a player's own
+# build, where a newer compiler's new warning (or a known false positive at -O3) must not stop it.
+option(QF_WERROR "Treat compiler warnings as errors" OFF)
 add_library(qf_options INTERFACE)
-target_compile_options(qf_options INTERFACE -Wall -Wextra -Werror)
+target_compile_options(qf_options INTERFACE -Wall -Wextra)
+if(QF_WERROR)
+  target_compile_options(qf_options INTERFACE -Werror)
+endif()
 target_include_directories(qf_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(qf_options INTERFACE QF_VERSION="${PROJECT_VERSION}")
 if(QF_SANITIZE)

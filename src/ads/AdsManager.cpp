@@ -258,6 +258,15 @@ void AdsManager::ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFail
     NoAdsToShow(outcomes, showAdsNotAvailable);
 }
 
+void AdsManager::ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFailure, Callback showAdsFailure,
+                                   Callback showAdsNotAvailable) {
+    Callback notShown = [showAdsFailure = std::move(showAdsFailure), notAvailable = std::move(showAdsNotAvailable)] {
+        if (showAdsFailure) showAdsFailure();
+        if (notAvailable) notAvailable();
+    };
+    ViewRewardedVideo(std::move(viewAdsSuccess), std::move(viewAdsFailure), std::move(notShown), false);
+}
+
 void AdsManager::NoAdsToShow(const Outcomes& outcomes, bool showAdsNotAvailable) {
     outcomes.notShown();
     Log("view_ads_rewarded_video_failed", "not_ready");

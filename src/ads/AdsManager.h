@@ -53,6 +53,10 @@ public:
     bool ShowInterstitialAds(bool forceShowAds);
     void ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFailure, Callback showAdsFailure,
                            bool showAdsNotAvailable);
+    // The same for callers that handle "no ad" themselves: instead of the notice,
+    // showAdsNotAvailable runs (on the main thread, after showAdsFailure) when no ad could be shown.
+    void ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFailure, Callback showAdsFailure,
+                           Callback showAdsNotAvailable);
     bool HasVideoRewawrded();
     std::int32_t GetBannerHeight();
     void ShowBanner();

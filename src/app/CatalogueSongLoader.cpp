@@ -9,6 +9,9 @@ namespace Quillfen::App {
 
 const SongDataModel* LoadCatalogueSong(std::int32_t id, std::string& error) {
     GameManager& game = GameManager::Instance();
+    // The catalogue in use: the data version decides whether a downloaded catalogue wins over
+    // the packaged one, as it does when the game starts.
+    game.LoadGameDataVersion();
     game.LoadListSongServers();
     const SongDataModel* song = game.ListSong.GetSongData(id);
     if (song == nullptr) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/GameSession.h"
+
 namespace Quillfen::App {
 
 // Options shared by every command.
@@ -12,6 +14,8 @@ struct CommandContext {
     std::string country;  // the mobile network's country, which a desktop does not have
     int audioRate = 0;     // audio device sample rate; 0 keeps the default
     int audioBuffer = 0;   // audio device buffer in frames; 0 keeps the default
+    std::string euRegion;  // the EU-region check's answer for testers ("eu", "non-eu", ...)
+    GameSession::Options session;  // `quillfen` with no command
 };
 
 // Applies the shared options (data folder, resources, debug switch, country, audio device) before a

@@ -9,7 +9,9 @@
 #include "app/Commands.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioMixer.h"
+#include "data/QFGameConfig.h"
 #include "platform/services/DeviceInfo.h"
+#include "platform/services/EuRegionCheck.h"
 #include "platform/storage/DataFolder.h"
 
 namespace Quillfen::App {
@@ -19,6 +21,13 @@ void ApplyCommonOptions(const CommandContext& context) {
     if (!context.country.empty()) Platform::DeviceInfo::SetNetworkCountry(context.country);
     if (context.audioRate > 0) SoundManager::EngineSettings.SampleRate = context.audioRate;
     if (context.audioBuffer > 0) SoundManager::EngineSettings.BufferFrames = context.audioBuffer;
+    if (!context.euRegion.empty()) {
+        Platform::EuRegionCheck::Mode mode = Platform::EuRegionCheck::Mode::Device;
+        Platform::EuRegionCheck::ParseMode(context.euRegion, mode);
+        Platform::EuRegionCheck::SetMode(mode);
+        // Asking for an answer only matters with the consent check on.
+        QFGameConfig::Instance().IsCheckGameConsent = true;
+    }
     ApplyResourceAndDebugOptions(context);
 }
 
@@ -43,6 +52,29 @@ int RunCommandLine(int argc, char** argv) {
     app.add_option("--audio-buffer", context.audioBuffer, "Audio device buffer in frames (default 512)")
         ->check(CLI::Range(16, Platform::AudioMixer::kMaxFrames));
 
+    app.add_option("--eu-region", context.euRegion,
+                   "Turn the consent check on, with this answer from the EU-region check: device, eu, "
+                   "non-eu, error or never")
+        ->check([](const std::string& value) {
+            Platform::EuRegionCheck::Mode mode;
+            return Platform::EuRegionCheck::ParseMode(value, mode) ? std::string()
+                                                                  : std::string("expected device, eu, non-eu, error or never");
+        });
+    // `quillfen` with no command: the game from its splash screen.
+    app.add_flag("--headless", context.session.headless,
+                 "Run the game without a window, on the virtual clock, drawing offscreen");
+    app.add_flag("--autoplay", context.session.autoplay, "Levels steer themselves (debug mode)");
+    app.add_option("--max-seconds", context.session.maxSeconds,
+                   "Seconds of game time after which the game stops (headless default 600)")
+        ->check(CLI::PositiveNumber);
+    app.add_flag("--trace", context.session.trace, "Print one JSON line per scene change");
+    app.add_option("--screenshot", context.session.screenshotPath, "Write a PNG of the screen at --at seconds");
+    app.add_option("--at", context.session.screenshotAt, "Seconds of game time of --screenshot")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--frame-stats", context.session.frameStats, "Print frame times at exit");
+
+    // The shared options above may also follow a command's name: `quillfen play --data-dir D`.
+    app.fallthrough();
     int exitCode = 0;
     AddCommands(app, context, exitCode);
     app.callback([&]() {

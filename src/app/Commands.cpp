@@ -10,6 +10,7 @@
 #include "app/ChartCommands.h"
 #include "app/CommandContext.h"
 #include "app/DataCommands.h"
+#include "app/GameSession.h"
 #include "app/PlayCommands.h"
 #include "app/WindowPlay.h"
 #include "data/QFGameConfig.h"
@@ -49,26 +50,12 @@ void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
 
 int RunDefault(const CommandContext& context) {
     ApplyCommonOptions(context);
-    const std::vector<std::int32_t> songs = WindowPlay::PackagedSongs();
-    if (songs.empty()) {
-        std::fprintf(stderr, "error: no packaged song to play\n");
+    if (!Platform::Resources::TextExists("RemoteConfigData")) {
+        std::fprintf(stderr, "error: the packaged resources are missing\n");
         PrintPackagedContent();
         return 2;
     }
-    WindowPlay::Options options;
-    options.songId = songs.front();
-    options.nextSongOnEnter = true;
-    const WindowPlay::Result result = WindowPlay::Run(options);
-    if (result.status == WindowPlay::Status::NoDisplay) {
-        std::fprintf(stderr, "%s: playing song %d headless with autoplay\n", result.message.c_str(),
-                     songs.front());
-        return PlayHeadlessSong(songs.front(), true);
-    }
-    if (result.status == WindowPlay::Status::Failed) {
-        std::fprintf(stderr, "error: %s\n", result.message.c_str());
-        return 2;
-    }
-    return 0;
+    return GameSession::Command(context.session);
 }
 
 void ApplyResourceAndDebugOptions(const CommandContext& context) {

@@ -148,6 +148,11 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
     if (callbacks.afterStep) callbacks.afterStep(dt);
     const Clock::time_point stepped = Clock::now();
 
+    const bool shotDue = !m_options.screenshotPath.empty() && m_elapsed >= m_options.screenshotAt;
+    if (m_options.drawOnlyForScreenshots && !shotDue) {
+        if (callbacks.afterDraw) callbacks.afterDraw();
+        return;
+    }
     m_renderer->Clear(clearColor);
     Platform::CameraProjection camera;
     if (callbacks.camera) {
@@ -161,13 +166,16 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
     m_renderer->Flush();
     const Clock::time_point drawn = Clock::now();
 
-    if (!m_options.screenshotPath.empty() && !result.screenshotTaken && m_elapsed >= m_options.screenshotAt) {
+    if (shotDue) {
         std::string error;
-        result.screenshotTaken = m_renderer->SavePng(m_options.screenshotPath, error);
-        if (!result.screenshotTaken) result.error = error;
+        const bool ok = m_renderer->SavePng(m_options.screenshotPath, error);
+        result.screenshotTaken = result.screenshotTaken || ok;
+        if (!ok) result.error = error;
         m_options.screenshotPath.clear();  // one picture (or one failure) per request
         if (m_options.stopAfterScreenshot) m_stopRequested = true;
+        if (callbacks.screenshotTaken) callbacks.screenshotTaken(ok, error);
     }
+    if (callbacks.afterDraw) callbacks.afterDraw();
     const Clock::time_point beforePresent = Clock::now();
     m_renderer->Present();
     const Clock::time_point presented = Clock::now();

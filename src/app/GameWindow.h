@@ -41,6 +41,9 @@ public:
         // software GPU) does not spin a core at hundreds of frames a second. 0: no limit.
         float maxFrameRate = 240;
         bool feedInput = true;  // pass pointer events to the engine's InputFeeder
+        // Draws only the frames a screenshot is taken of (headless runs, where drawing in
+        // software costs far more than the frame itself).
+        bool drawOnlyForScreenshots = false;
     };
     struct Callbacks {
         // Presses, moves and releases of the mouse, fingers and the keyboard's steering, as they
@@ -59,6 +62,10 @@ public:
         std::function<Platform::CameraProjection(Platform::Vector2 viewport)> camera;
         // After the scene and the display toolkit: debug overlays.
         std::function<void(Platform::Renderer&)> drawOverlay;
+        // Once the frame is drawn (and any screenshot of it taken), before it is shown.
+        std::function<void()> afterDraw;
+        // Each screenshot request's outcome.
+        std::function<void(bool ok, const std::string& error)> screenshotTaken;
     };
     struct RunResult {
         long frames = 0;

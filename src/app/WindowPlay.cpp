@@ -10,7 +10,6 @@
 #include "app/GameWindow.h"
 #include "app/LevelHud.h"
 #include "app/PlayableChart.h"
-#include "app/SongClockFollower.h"
 #include "audio/SoundManager.h"
 #include "chart/ChartParser.h"
 #include "chart/TovikConfig.h"
@@ -20,6 +19,7 @@
 #include "ui/UIPopUpManager.h"
 #include "data/QFGameConfig.h"
 #include "level/BoxSpawnerController.h"
+#include "level/LevelSongClock.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
 #include "platform/engine/InputFeeder.h"
@@ -29,6 +29,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Screen.h"
+#include "scenes/GameScenes.h"
 #include "scenes/LevelLook.h"
 #include "scenes/LevelPalette.h"
 #include "scenes/LevelSceneBuilder.h"
@@ -46,14 +47,6 @@ namespace {
 
 constexpr int kLevel = static_cast<int>(SceneID::MainGame);
 constexpr int kResult = static_cast<int>(SceneID::GameResult);
-
-// The level scene as the game builds it, with its looks.
-void BuildLevelWithLooks(Platform::Scene& scene) {
-    LevelSceneBuilder::Build(scene);
-    const LevelSceneBuilder::Parts parts = LevelSceneBuilder::Find(scene);
-    auto* look = scene.CreateNode("LevelLook")->AddComponent<Corvala::LevelLook>();
-    look->SetParts({parts.road, parts.player, scene.FindNode("GunBarrel"), parts.gun});
-}
 
 // A catalogue song's chart and music, with the music on the device.
 bool LoadSongForWindow(std::int32_t id, std::string& name, std::string& error) {
@@ -89,14 +82,6 @@ const char* EndTitle(const std::string& state, const std::string& reason) {
     return "Level over";
 }
 
-// Where the road should stand now: the song clock plus the lead-in before the music started (and
-// the music latency the song was started with), in seconds of road time.
-double SongTarget(const Corvala::BoxSpawnerController& spawner) {
-    const float latency = GameManager::Instance().RemoteConfigData().MusicTimeLatency;
-    const double song = SoundManager::Instance().SongPlayer().CurrentSongPosition() / 1000.0 - latency;
-    return song + spawner.m_delayStartGame;
-}
-
 // One level in the open window, until it ends (and the counters are dismissed) or the window closes.
 struct Level {
     Level(const WindowPlay::Options& o, GameWindow& w, WindowPlay::Result& r, std::string name)
@@ -109,7 +94,6 @@ struct Level {
     LevelSceneBuilder::Parts parts;
     Corvala::LevelLook* look = nullptr;
     LevelHud hud;
-    SongClockFollower follower;
     std::optional<double> frameTarget;  // the song clock this frame's step was chosen for
     long frame = 0;
     float frameMs = 0;
@@ -138,15 +122,10 @@ struct Level {
 
     float FrameTime(float dt) {
         // A fixed step is a capture at its own pace: nothing to follow.
-        if (options.fixedFrameTime > 0 || !MusicPlaying()) {
-            follower.Reset();
-            return dt;
-        }
-        // The music as the frame starts; this frame's road should show that moment.
-        const float speed = Corvala::BoxSpawnerController::GamePlaySpeed;
-        frameTarget = SongTarget(*parts.spawnerController);
-        const double plain = parts.spawnerController->m_timeCurrentRoad + dt * speed - *frameTarget;
-        return follower.Step(dt, plain, speed);
+        if (options.fixedFrameTime > 0) return dt;
+        const float step = Corvala::LevelSongClock::FrameTime(dt);
+        frameTarget = Corvala::LevelSongClock::LastTarget();
+        return step;
     }
 
     bool MomentCame() const {
@@ -305,7 +284,7 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
     window.GetSceneRenderer().SetFog({true, Corvala::LevelPalette::Sky, 45, 120});
     window.Stats().Define(kSongOffset, {50, 99});
     window.Stats().Define(kRoadObjects, {50});
-    SceneLoader::RegisterBuilder(kLevel, "MainGame", BuildLevelWithLooks);
+    SceneLoader::RegisterBuilder(kLevel, "MainGame", Corvala::GameScenes::BuildLevelWithLooks);
     // The counters stand in for the result screen.
     SceneLoader::RegisterBuilder(kResult, "GameResult", [](Platform::Scene&) {});
 

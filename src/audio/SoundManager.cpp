@@ -395,7 +395,8 @@ void SoundManager::CheckLoadSong() {
 
 void SoundManager::FailSongLoad(const std::string& reason) {
     Log::Error("song load failed: " + reason);
-    Post(QFEventID::LoadSongFailed);
+    // The reason goes with the notice: the loading scene shows it on its failure panel.
+    EventDispatcher::Instance().PostEvent(QFEventID::LoadSongFailed, reason);
 }
 
 void SoundManager::RemoveDownloading(std::int32_t songID) {

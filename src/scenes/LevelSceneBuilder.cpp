@@ -1,5 +1,8 @@
 #include "scenes/LevelSceneBuilder.h"
 
+#include "audio/SoundIngameController.h"
+#include "audio/SoundManager.h"
+
 #include "chart/GameLayerConfig.h"
 #include "chart/JsonReader.h"
 #include "chart/MainGameConfig.h"
@@ -9,6 +12,7 @@
 #include "level/BoxSpawnerController.h"
 #include "level/CoinSpawner.h"
 #include "level/KeySpawner.h"
+#include "level/LevelSongClock.h"
 #include "level/MainGameController.h"
 #include "level/PlayerController.h"
 #include "level/PlayerTriger.h"
@@ -34,7 +38,6 @@
 #include "scoring/ScoreToSprite.h"
 #include "scoring/SpriteToText.h"
 #include "scoring/TimeAndStarUi.h"
-#include "scenes/AdsScreens.h"
 #include "scenes/ContinuePopUpTemplate.h"
 #include "scenes/PopUpLayerBuilder.h"
 #include "scoring/UIGameplay.h"
@@ -201,7 +204,15 @@ void LevelSceneBuilder::Build(Scene& scene) {
 
     auto* config = level->AddComponent<MainGameConfig>();
     config->SetTemplateData(LimitDistanceTemplate());
-    auto* controller = level->AddComponent<MainGameController>(nullptr, config);
+    // The gun, hit, coin and held-note sounds play from this pool of emitters.
+    std::vector<SoundIngameData> sounds;
+    for (std::size_t i = 0; i < SoundManager::SOUND_GUN_PATH.size(); ++i) {
+        const auto type = static_cast<SoundType>(i + 1);
+        const bool single = type == SoundType::SOUND_GUN_Machine || type == SoundType::Sound_FireWork;
+        sounds.push_back({SoundManager::SOUND_GUN_PATH[i], single ? 1 : 4, !single});
+    }
+    auto* sound = scene.CreateNode("SoundIngame", level)->AddComponent<SoundIngameController>(std::move(sounds));
+    auto* controller = level->AddComponent<MainGameController>(sound, config);
     auto* reader = level->AddComponent<JsonReader>();
     auto* speed = level->AddComponent<ChangeGameSpeed>();
     speed->TimeBetweennChangeSpeed = TimeBetweennChangeSpeed;
@@ -218,6 +229,7 @@ void LevelSceneBuilder::Build(Scene& scene) {
     auto* triger = player->AddComponent<PlayerTriger>();
     auto* miss = missNode->AddComponent<TrigerForSpriteBox>();
     auto* spawnerController = level->AddComponent<BoxSpawnerController>();
+    level->AddComponent<LevelSongClock>(spawnerController);
 
     reader->SetSpawnerController(spawnerController);
     speed->SetParts(spawnerController, items);
@@ -264,7 +276,6 @@ void LevelSceneBuilder::Build(Scene& scene) {
     ui->SetParentFPS(display);
     // The level's popup layer, for the continue offer.
     PopUpLayerBuilder::Build(scene);
-    AdsScreens::Wire();
     ui->SetTemplatePopupContinue(&ContinuePopUpTemplate::Template());
     spawner->SetParts({spawnerController, speed, gun, spawnPoint, keys, road, reader, player});
     spawnerController->SetParts({controller, spawner, speed, road, reader, ui, items});

@@ -2,18 +2,32 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/engine/Time.h"
 
 namespace Quillfen {
 
+using Platform::SceneLoader;
+
 void QFSceneManager::Awake() {
-    CurrentSceneSave = Platform::SceneLoader::ActiveBuildIndex();
-    m_sceneHandler = Platform::SceneLoader::AddSceneChangedHandler(
-        [this](Platform::Scene&) { CurrentSceneSave = Platform::SceneLoader::ActiveBuildIndex(); });
+    CurrentSceneSave = SceneLoader::ActiveBuildIndex();
+    m_sceneHandler = SceneLoader::AddSceneChangedHandler([this](Platform::Scene&) {
+        CurrentSceneSave = SceneLoader::ActiveBuildIndex();
+        if (!SetCurrentScreen) return;
+        if (auto name = GetSceneName(CurrentSceneSave)) SetCurrentScreen(*name);
+    });
 }
 
 void QFSceneManager::OnDestroy() {
-    Platform::SceneLoader::RemoveSceneChangedHandler(m_sceneHandler);
+    SceneLoader::RemoveSceneChangedHandler(m_sceneHandler);
     SingletonMono::OnDestroy();
+}
+
+std::int32_t QFSceneManager::CurrentScene() const {
+    return SceneLoader::ActiveBuildIndex();
+}
+
+std::optional<std::string> QFSceneManager::GetSceneName(std::int32_t buildIndex) {
+    return SceneLoader::SceneName(buildIndex);
 }
 
 void QFSceneManager::LoadScene(SceneID scene) {
@@ -21,14 +35,32 @@ void QFSceneManager::LoadScene(SceneID scene) {
 }
 
 void QFSceneManager::LoadScene(SceneID scene, Action loadingAction, bool loadAsync) {
-    m_lastScene = Platform::SceneLoader::ActiveBuildIndex();
+    m_lastScene = SceneLoader::ActiveBuildIndex();
     int target = static_cast<int>(scene);
     if (loadAsync) {
         NewTargetScene = target;
         target = static_cast<int>(SceneID::LoadingScene);
     }
     m_loadingAction = std::move(loadingAction);
-    Platform::SceneLoader::LoadScene(target);
+    SceneLoader::LoadScene(target);
+}
+
+bool QFSceneManager::LoadSceneAsync(const std::string& targetScene, float minTimeLoading) {
+    const std::optional<int> index = SceneLoader::BuildIndexOf(targetScene);
+    if (!index) return false;
+    Platform::AsyncLoad* load = SceneLoader::LoadSceneAsync(*index);
+    load->allowSceneActivation = false;
+    StartRoutine(IELoadSceneAsync(load, minTimeLoading));
+    return true;
+}
+
+Platform::Routine QFSceneManager::IELoadSceneAsync(Platform::AsyncLoad* load, float minTimeLoading) {
+    float waited = 0;
+    while (!load->isDone) {
+        waited += Platform::Time::DeltaTime();
+        if (load->progress >= 0.9f && waited >= minTimeLoading) load->allowSceneActivation = true;
+        co_await Platform::NextFrame{};
+    }
 }
 
 }  // namespace Quillfen

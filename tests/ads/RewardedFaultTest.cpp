@@ -220,3 +220,23 @@ TEST_F(RewardedFaultTest, AnOutcomeAfterTheSceneWasLeftReachesNothingThatIsGone)
     StepSeconds(6);
     EXPECT_EQ(next.success, 1);
 }
+
+TEST_F(RewardedFaultTest, CallersThatHandleNoAdThemselvesHearOfItOnceWithoutTheNotice) {
+    AdServiceSettings settings = QuickAds();
+    settings.FillRate = 0;
+    AdService::SetSettings(settings);
+    Quillfen::RemoteConfigDataModel record;
+    record.IsWaitAdsLoaded = false;
+    StartAds(record);
+    int notices = 0, notShown = 0, notAvailable = 0, granted = 0;
+    AdsManager::ShowNoAdsNotice = [&notices] { ++notices; };
+    AdsManager::Instance().ViewRewardedVideo([&] { ++granted; }, [&] { ++granted; }, [&] { ++notShown; },
+                                             [&] { ++notAvailable; });
+    EXPECT_EQ(notAvailable, 0) << "later, on the main thread";
+    Step(2);
+    EXPECT_EQ(notShown, 1);
+    EXPECT_EQ(notAvailable, 1);
+    EXPECT_EQ(granted, 0);
+    EXPECT_EQ(notices, 0);
+    AdsManager::ShowNoAdsNotice = nullptr;
+}

@@ -94,6 +94,26 @@ TEST_F(DataCommandsTest, DataSyncStoresANewerCatalogueAndStatusShowsIt) {
     EXPECT_NE(r.out.find("nothing changed"), std::string::npos) << r.out;
 }
 
+TEST_F(DataCommandsTest, ASongOfADownloadedCatalogueCanBePlayed) {
+    const auto read = [](const std::string& name) {
+        return *Platform::AtomicFile::Read(fs::path(QF_SOURCE_DIR) / "resources/Music" / name);
+    };
+    LoopbackServer server;
+    server.Serve("/s/GameConfigVersion.json", VersionText(2, 2));
+    server.Serve("/s/ListSongServers.json", Catalogue(2, 1, {"1:neon_drive", "107:fresh_song"}));
+    server.Serve("/s/Music/fresh_song.ogg", read("neon_drive.ogg.bytes"));
+    server.Serve("/s/Music/fresh_song.json", read("neon_drive.json"));
+    server.Start();
+    auto r = RunQuillfen("--country ZZ data sync --storage " + server.Url("/s"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = RunQuillfen("--country ZZ song fetch 107 --storage " + server.Url("/s"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The shared options work after the command's name too.
+    r = RunQuillfen("play --country ZZ --song 107 --headless --autoplay --report json --max-seconds 2");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"result\""), std::string::npos) << r.out;
+}
+
 TEST_F(DataCommandsTest, ProfileShowPrintsTheProfileAndChecksFiles) {
     auto r = RunQuillfen("profile show");
     EXPECT_EQ(r.exitCode, 1);

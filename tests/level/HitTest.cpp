@@ -1,3 +1,6 @@
+#include "audio/SoundIngameController.h"
+#include "audio/SoundIngameEmitter.h"
+#include "audio/SoundManager.h"
 #include "chart/GameLayerConfig.h"
 #include "chart/TovikConfig.h"
 #include "level/LevelHarness.h"
@@ -108,6 +111,24 @@ TEST_F(HitTest, AnOrdinaryHitHidesTheBoxAndSwitchesOffItsNote) {
     EXPECT_EQ(LevelStats::perfect, 1);
     Step(60);
     EXPECT_EQ(LevelStats::misses, 0);
+}
+
+TEST_F(HitTest, AHitStartsItsGunSoundInTheMixer) {
+    OpenQuiet();
+    Quillfen::SoundManager& sound = Quillfen::SoundManager::Instance();
+    ASSERT_NE(sound.IngameController(), nullptr) << "the level carries its sound-effect emitters";
+    const std::string path = Quillfen::SoundManager::ParseSoundTypeToPath(Quillfen::SoundType::SOUND_GUN_1);
+    const auto& emitters = sound.IngameController()->Emitters(path);
+    ASSERT_FALSE(emitters.empty());
+    for (const auto* emitter : emitters) ASSERT_FALSE(emitter->IsPlaying());
+    Tap();
+    const int before = sound.AudioEngine()->ActiveChannels();
+    PlaceBox(GameLayerConfig::Layer_Main_Box, 0.3f);
+    ASSERT_TRUE(StepUntil([&] { return MainGameController::NoteConsumed == 1; }, 60));
+    int playing = 0;
+    for (const auto* emitter : emitters) playing += emitter->IsPlaying();
+    EXPECT_EQ(playing, 1);
+    EXPECT_GT(sound.AudioEngine()->ActiveChannels(), before) << "a voice of the mixer plays it";
 }
 
 TEST_F(HitTest, APropShotHaltsTheLevelAndEndsItAfterTheGlassFade) {

@@ -1,8 +1,8 @@
-#include "app/SongClockFollower.h"
+#include "level/SongClockFollower.h"
 
 #include <algorithm>
 
-namespace Quillfen::App {
+namespace Quillfen::Corvala {
 
 float SongClockFollower::Step(float dt, double plainOffsetSeconds, float gameSpeed) {
     if (!(dt > 0)) return dt;
@@ -14,4 +14,4 @@ float SongClockFollower::Step(float dt, double plainOffsetSeconds, float gameSpe
     return std::clamp(step, dt * (1 - MaxNudge), dt * (1 + MaxNudge));
 }
 
-}  // namespace Quillfen::App
+}  // namespace Quillfen::Corvala

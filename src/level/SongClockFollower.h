@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Quillfen::App {
+namespace Quillfen::Corvala {
 
 // Keeps the level's clock on the music's: the road moves by frame time, the music by the audio
 // device's clock, and the two drift apart (a device's clock is never the system's, SDL's dummy
@@ -29,4 +29,4 @@ private:
     float m_rate = 0;
 };
 
-}  // namespace Quillfen::App
+}  // namespace Quillfen::Corvala

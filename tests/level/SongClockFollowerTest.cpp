@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "app/SongClockFollower.h"
+#include "level/SongClockFollower.h"
 
-using Quillfen::App::SongClockFollower;
+using Quillfen::Corvala::SongClockFollower;
 
 namespace {
 

@@ -1,0 +1,257 @@
+#include "app/GameSession.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/GameWindow.h"
+#include "app/LevelHud.h"
+#include "audio/SoundManager.h"
+#include "chart/TovikConfig.h"
+#include "core/Enums.h"
+#include "data/GameManager.h"
+#include "data/QFGameConfig.h"
+#include "level/LevelSongClock.h"
+#include "platform/engine/InputFeeder.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
+#include "platform/engine/Screen.h"
+#include "platform/json/JsonWriter.h"
+#include "platform/services/EuRegionCheck.h"
+#include "scenes/GameScenes.h"
+#include "scenes/LevelPalette.h"
+#include "scenes/LevelSceneBuilder.h"
+
+namespace Quillfen::App {
+
+using Platform::SceneLoader;
+
+namespace {
+
+// Set while static objects are made, before main: as near to the process start as the program
+// can see.
+const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
+
+constexpr int kLevel = static_cast<int>(SceneID::MainGame);
+// The finger of the level's own starting tap in autoplay runs.
+constexpr int kAutoplayFinger = 91;
+constexpr double kHeadlessDefaultSeconds = 600;
+
+void PrintSceneLine(const GameSession::SceneEvent& e) {
+    Platform::JsonWriter w;
+    w.BeginObject();
+    w.Key("event");
+    w.String("scene");
+    w.Key("name");
+    w.String(e.name);
+    w.Key("index");
+    w.Int(e.index);
+    w.Key("time");
+    w.Double(e.seconds);
+    w.Key("wall_ms");
+    w.Double(e.wallMs);
+    w.Key("frame");
+    w.Int(e.frame);
+    w.EndObject();
+    std::printf("%s\n", w.Take().c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+double GameSession::ProcessMilliseconds() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
+}
+
+int GameSession::SceneIndex() const {
+    return SceneLoader::ActiveBuildIndex();
+}
+
+std::string GameSession::SceneName() const {
+    return SceneLoader::SceneName(SceneLoader::ActiveBuildIndex()).value_or("");
+}
+
+Platform::Vector2 GameSession::ScreenSize() {
+    return {static_cast<float>(Platform::Screen::Width()), static_cast<float>(Platform::Screen::Height())};
+}
+
+void GameSession::RequestScreenshot(const std::string& path, std::function<void(bool, const std::string&)> done) {
+    if (m_window == nullptr) return;
+    m_screenshotDone = std::move(done);
+    m_window->RequestScreenshot(path, 0);
+}
+
+void GameSession::Stop(int exitCode) {
+    m_stop = true;
+    m_exitCode = exitCode;
+    if (m_window != nullptr) m_window->Stop();
+}
+
+void GameSession::Tap(Platform::Vector2 screen) {
+    Platform::InputFeeder::TouchBegan(0, screen);
+    m_releaseNext = screen;
+}
+
+void GameSession::PressKey(Key key) {
+    if (key == Key::Back) GameManager::Instance().ExcuteButtonBackAction();
+}
+
+void GameSession::BeforeStep(const Driver& driver) {
+    if (m_releaseNext) {
+        Platform::InputFeeder::TouchEnded(0, *m_releaseNext);
+        m_releaseNext.reset();
+    }
+    // An autoplay level starts with a tap of its own, once it has set itself up.
+    if (m_options.autoplay && SceneLoader::ActiveBuildIndex() == kLevel && m_levelStartFrame >= 0) {
+        const Platform::Vector2 centre = ScreenSize() * 0.5f;
+        if (m_frame == m_levelStartFrame + 2) Platform::InputFeeder::TouchBegan(kAutoplayFinger, centre);
+        if (m_frame == m_levelStartFrame + 3) Platform::InputFeeder::TouchEnded(kAutoplayFinger, centre);
+    }
+    if (driver) driver(*this);
+}
+
+void GameSession::AfterStep(float dt) {
+    m_seconds += dt;
+    ++m_frame;
+    // No hand tutorial when nobody is there to lift the finger.
+    if (m_options.autoplay) Corvala::TovikConfig::IsTutorialForTheFirstTime = false;
+    const double limit = m_options.maxSeconds > 0 ? m_options.maxSeconds
+                         : m_options.headless     ? kHeadlessDefaultSeconds
+                                                  : 0;
+    if (limit > 0 && m_seconds >= limit) Stop(m_exitCode);
+}
+
+void GameSession::AfterDraw(const std::function<void(const SceneEvent&)>& onSceneDrawn) {
+    if (!m_firstFrameWallMs) m_firstFrameWallMs = ProcessMilliseconds();
+    const int index = SceneLoader::ActiveBuildIndex();
+    if (index == m_lastScene) return;
+    m_lastScene = index;
+    if (index == kLevel) m_levelStartFrame = static_cast<int>(m_frame);
+    const SceneEvent event{index, SceneName(), m_seconds, ProcessMilliseconds(), m_frame};
+    if (m_options.trace) PrintSceneLine(event);
+    if (onSceneDrawn) onSceneDrawn(event);
+}
+
+GameSession::Result GameSession::RunHeadlessWithoutDrawing(const Driver& driver,
+                                                           const std::function<void(const SceneEvent&)>& onSceneDrawn) {
+    Result result;
+    while (!m_stop) {
+        BeforeStep(driver);
+        if (m_stop) break;
+        Platform::Runtime::Step(Corvala::LevelSongClock::FrameTime(m_options.frameTime));
+        AfterStep(m_options.frameTime);
+        AfterDraw(onSceneDrawn);
+    }
+    result.frames = m_frame;
+    return result;
+}
+
+GameSession::Result GameSession::Run(const Driver& driver, const std::function<void(const SceneEvent&)>& onSceneDrawn) {
+    Result result;
+    if (m_options.headless) SoundManager::EngineSettings.RunMode = Platform::AudioSystem::Mode::Virtual;
+    if (m_options.autoplay) {
+        QFGameConfig& config = QFGameConfig::Instance();
+        config.IsDebugMode = true;
+        config.DebugConfig.IsAutoPlay = true;
+    }
+    Corvala::GameScenes::Register();
+
+    GameWindow window;
+    const bool drawing = !m_options.headless || m_options.draw;
+    if (drawing) {
+        GameWindow::Options wo;
+        wo.window.offscreen = m_options.headless;
+        wo.fixedFrameTime = m_options.headless ? m_options.frameTime : 0;
+        wo.drawOnlyForScreenshots = m_options.headless;
+        wo.frameStats = m_options.frameStats;
+        wo.screenshotPath = m_options.screenshotPath;
+        wo.screenshotAt = m_options.screenshotAt;
+        const auto opened = window.Open(wo);
+        if (opened.status != Platform::Window::OpenStatus::Opened) {
+            result.status = opened.status == Platform::Window::OpenStatus::NoDisplay ? Status::NoDisplay : Status::Failed;
+            result.message = opened.message;
+            // Headless without an offscreen renderer still runs, without pictures.
+            if (!m_options.headless) return result;
+            result = {};
+        } else {
+            m_window = &window;
+        }
+    }
+    window.clearColor = Corvala::LevelPalette::Sky;
+    window.GetSceneRenderer().SetFog({true, Corvala::LevelPalette::Sky, 45, 120});
+
+    SceneLoader::LoadScene(static_cast<int>(SceneID::SplashScreen));
+    if (m_window == nullptr) {
+        result = RunHeadlessWithoutDrawing(driver, onSceneDrawn);
+    } else {
+        LevelHud hud;
+        Corvala::LevelSceneBuilder::Parts parts;
+        long partsFor = -1;
+        long sceneChanges = 0;
+        const int handler = SceneLoader::AddSceneChangedHandler([&](Platform::Scene&) { ++sceneChanges; });
+        float frameMs = 0;
+        GameWindow::Callbacks callbacks;
+        callbacks.frameTime = [](float dt) { return Corvala::LevelSongClock::FrameTime(dt); };
+        callbacks.beforeStep = [&](float) { BeforeStep(driver); };
+        callbacks.afterStep = [&](float dt) {
+            frameMs = dt * 1000;
+            AfterStep(dt);
+        };
+        callbacks.key = [&](Platform::KeyAction action, bool down) {
+            if (down && action == Platform::KeyAction::Back) PressKey(Key::Back);
+        };
+        callbacks.drawOverlay = [&](Platform::Renderer& renderer) {
+            const int index = SceneLoader::ActiveBuildIndex();
+            if (index != kLevel) return;
+            // The level's parts are found again after every scene change.
+            if (partsFor != sceneChanges) {
+                parts = Corvala::LevelSceneBuilder::Find(*SceneLoader::ActiveScene());
+                partsFor = sceneChanges;
+            }
+            hud.Draw(renderer, parts, frameMs, QFGameConfig::Instance().IsDebugMode);
+        };
+        callbacks.screenshotTaken = [&](bool ok, const std::string& error) {
+            if (m_screenshotDone) {
+                auto done = std::move(m_screenshotDone);
+                m_screenshotDone = nullptr;
+                done(ok, error);
+            } else if (!ok) {
+                result.message = error;
+            }
+        };
+        callbacks.afterDraw = [&] { AfterDraw(onSceneDrawn); };
+        const GameWindow::RunResult run = window.Run(callbacks);
+        SceneLoader::RemoveSceneChangedHandler(handler);
+        result.frames = run.frames;
+        if (m_options.frameStats)
+            for (const std::string& line : window.Stats().Lines()) std::printf("%s\n", line.c_str());
+    }
+    result.seconds = m_seconds;
+    result.exitCode = m_exitCode;
+    result.firstFrameWallMs = m_firstFrameWallMs;
+    m_window = nullptr;
+    if (SoundManager::HasInstance()) SoundManager::Instance().StopAllSound();
+    SceneLoader::Shutdown();
+    Platform::EuRegionCheck::JoinAll();
+    return result;
+}
+
+int GameSession::Command(const Options& options) {
+    GameSession session(options);
+    Result result = session.Run();
+    if (result.status == Status::NoDisplay && !options.headless) {
+        std::fprintf(stderr, "%s: running headless\n", result.message.c_str());
+        Options headless = options;
+        headless.headless = true;
+        GameSession fallback(headless);
+        result = fallback.Run();
+    }
+    if (result.status == Status::Failed) {
+        std::fprintf(stderr, "error: %s\n", result.message.c_str());
+        return 2;
+    }
+    if (!result.message.empty()) std::fprintf(stderr, "warning: %s\n", result.message.c_str());
+    return result.exitCode;
+}
+
+}  // namespace Quillfen::App

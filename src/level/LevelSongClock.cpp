@@ -1,0 +1,60 @@
+#include "level/LevelSongClock.h"
+
+#include "audio/SoundManager.h"
+#include "data/GameManager.h"
+#include "level/BoxSpawnerController.h"
+#include "level/MainGameState.h"
+
+namespace Quillfen::Corvala {
+namespace {
+
+LevelSongClock* g_active = nullptr;
+
+}  // namespace
+
+void LevelSongClock::OnEnable() {
+    g_active = this;
+}
+
+void LevelSongClock::OnDisable() {
+    if (g_active == this) g_active = nullptr;
+}
+
+double LevelSongClock::SongTarget(const BoxSpawnerController& spawner) {
+    const float latency = GameManager::Instance().RemoteConfigData().MusicTimeLatency;
+    const double song = SoundManager::Instance().SongPlayer().CurrentSongPosition() / 1000.0 - latency;
+    return song + spawner.m_delayStartGame;
+}
+
+bool LevelSongClock::MusicPlaying() const {
+    return m_spawner != nullptr && m_spawner->m_isSongPlayed &&
+           MainGameState::MainGamePlayState == MainGameState::GameState::Playing;
+}
+
+float LevelSongClock::Step(float dt) {
+    m_target.reset();
+    if (!MusicPlaying()) {
+        m_follower.Reset();
+        return dt;
+    }
+    // The music as the frame starts; this frame's road should show that moment.
+    const float speed = BoxSpawnerController::GamePlaySpeed;
+    m_target = SongTarget(*m_spawner);
+    const double plain = m_spawner->m_timeCurrentRoad + dt * speed - *m_target;
+    return m_follower.Step(dt, plain, speed);
+}
+
+float LevelSongClock::FrameTime(float dt) {
+    return g_active == nullptr ? dt : g_active->Step(dt);
+}
+
+std::optional<double> LevelSongClock::LastTarget() {
+    return g_active == nullptr ? std::nullopt : g_active->m_target;
+}
+
+std::optional<double> LevelSongClock::CurrentOffset() {
+    if (g_active == nullptr || !g_active->MusicPlaying()) return std::nullopt;
+    return g_active->m_spawner->m_timeCurrentRoad - SongTarget(*g_active->m_spawner);
+}
+
+}  // namespace Quillfen::Corvala

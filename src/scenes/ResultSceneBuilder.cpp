@@ -1,0 +1,108 @@
+#include "scenes/ResultSceneBuilder.h"
+
+#include "data/GameManager.h"
+#include "data/ProfileManager.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "scenes/PopUpLayerBuilder.h"
+#include "scenes/SceneStyle.h"
+#include "scoring/GameResultController.h"
+
+namespace Quillfen::Corvala {
+
+using Platform::Node;
+using Platform::UiFactory;
+using Place = UiFactory::Place;
+using S = SceneStyle;
+
+namespace {
+
+constexpr float kRowHeight = 150;
+constexpr float kRowGap = 18;
+
+// One row of the songs-to-play-next list: the song and a play button. The song list's own
+// item replaces it when the home screen's list exists.
+Node* SongRow(GameResultController&, const SongDataModel& song, int index, Node& content) {
+    Platform::Scene& scene = *content.GetScene();
+    const float top = kRowGap + static_cast<float>(index) * (kRowHeight + kRowGap);
+    Node* row = UiFactory::CreateBox(scene, "SongItem", &content, Place::TopBand(top, kRowHeight, 10));
+    UiFactory::AddPanel(*row, {0.30f, 0.20f, 0.52f, 0.9f}, {0.22f, 0.14f, 0.40f, 0.9f}, 36);
+    S::Label(scene, row, "Name", {{0, 0.5f}, {1, 1}, {0, 0.5f}, {44, 0}, {-340, 0}}, song.Name, 46, S::Text,
+             Platform::Text::Alignment::LowerLeft, true);
+    S::Label(scene, row, "Author", {{0, 0}, {1, 0.5f}, {0, 0.5f}, {44, 0}, {-340, 0}}, song.Author, 36, S::TextDim,
+             Platform::Text::Alignment::UpperLeft);
+    // The list grows with its rows.
+    if (auto* rect = content.GetComponent<Platform::RectTransform>()) {
+        const float needed = top + kRowHeight + kRowGap;
+        if (rect->GetSizeDelta().y < needed) rect->SetSizeDelta({rect->GetSizeDelta().x, needed});
+    }
+    const SongDataModel copy = song;
+    S::PillButton(scene, row, "ButtonPlay", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-26, 0}, {230, 100}}, "Play",
+                  "OnButtonPlay", [copy] { GameManager::Instance().PlaySong(copy, "result"); }, S::Green, S::GreenDeep,
+                  42);
+    return row;
+}
+
+}  // namespace
+
+void ResultSceneBuilder::Build(Platform::Scene& scene) {
+    Node* canvas = S::ScreenCanvas(scene, "ResultCanvas");
+    auto* controller = canvas->AddComponent<GameResultController>();
+    GameResultController::Parts parts;
+
+    S::Label(scene, canvas, "Heading", Place::TopBand(90, 90), "RESULT", 64, S::TextDim, Platform::Text::Alignment::MiddleCenter,
+             true);
+    Node* card = S::Card(scene, canvas, "ScoreCard", Place::TopBand(210, 760, 70));
+    parts.songName = S::Label(scene, card, "SongName", Place::TopBand(40, 110, 40), "", 70, S::Text,
+                              Platform::Text::Alignment::MiddleCenter, true);
+    for (int i = 0; i < 3; ++i) {
+        const float x = static_cast<float>(i - 1) * 210;
+        const float y = i == 1 ? 30.0f : 0.0f;
+        const Place place{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {x, -280 + y}, {200, 200}};
+        S::Star(scene, card, "StarSlot", place, i == 1 ? 190 : 160, false);
+        Platform::Text* lit = S::Star(scene, card, "StarActive", place, i == 1 ? 190 : 160, true);
+        lit->GetNode().SetActive(false);
+        parts.starsActive.push_back(&lit->GetNode());
+    }
+    S::Label(scene, card, "ScoreLabel", Place::TopBand(430, 60), "SCORE", 40, S::TextDim);
+    parts.score = S::Label(scene, card, "Score", Place::TopBand(485, 120), "0", 104, S::Text,
+                           Platform::Text::Alignment::MiddleCenter, true);
+    parts.coinAdd = S::CoinBadge(scene, card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 50}, {340, 100}}, 56);
+
+    // Buttons: home, replay (two looks), next song.
+    Node* buttons = UiFactory::CreateBox(scene, "Buttons", canvas, Place::TopBand(1010, 150, 70));
+    S::PillButton(scene, buttons, "ButtonHome", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {260, 140}}, "Home",
+                  "OnButtonHome", [controller] { controller->OnButtonHome(); }, S::Cyan, S::CyanDeep, 44);
+    Platform::Button* replay =
+        S::PillButton(scene, buttons, "ButtonReplay", Place::Centre({0, 0}, {300, 140}), "Replay", "OnButtonReplay",
+                      [controller] { controller->OnButtonReplay(); }, S::Pink, S::PinkDeep, 44);
+    Platform::Button* endless =
+        S::PillButton(scene, buttons, "ButtonReplayEndless", Place::Centre({0, 0}, {300, 140}), "Endless",
+                      "OnButtonReplay", [controller] { controller->OnButtonReplay(); }, S::Gold, S::GoldDeep, 44);
+    endless->GetNode().SetActive(false);
+    parts.replay = {&replay->GetNode(), &endless->GetNode()};
+    Platform::Button* next =
+        S::PillButton(scene, buttons, "ButtonNextSong", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {260, 140}}, "Next",
+                      "OnButtonNextSong", [controller] { controller->OnButtonNextSong(); }, S::Green, S::GreenDeep, 44);
+    parts.nextSong = &next->GetNode();
+
+    // Songs to play next, in a scrolling window.
+    S::Label(scene, canvas, "MoreSongs", Place::TopBand(1200, 70, 80), "More songs", 44, S::TextDim,
+             Platform::Text::Alignment::MiddleLeft, true);
+    Node* window = UiFactory::CreateBox(scene, "SongList", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -645}, {-120, -1330}});
+    window->AddComponent<Platform::RectMask>();
+    auto* scroll = window->AddComponent<Platform::ScrollRect>();
+    Platform::RectTransform* content = UiFactory::CreateRect(scene, "Content", window, Place::TopBand(0, 0));
+    scroll->content = content;
+    parts.content = &content->GetNode();
+    parts.songItem = SongRow;
+    PopUpLayerBuilder::Build(scene);
+    controller->SetParts(std::move(parts));
+}
+
+}  // namespace Quillfen::Corvala

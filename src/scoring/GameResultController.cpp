@@ -1,0 +1,172 @@
+#include "scoring/GameResultController.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
+#include "core/Enums.h"
+#include "data/GameManager.h"
+#include "data/ProfileManager.h"
+#include "data/QFPlayerPrefsDefine.h"
+#include "level/MainGameController.h"
+#include "online/TrackingManager.h"
+#include "platform/engine/Node.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Text.h"
+#include "scoring/ResultCoins.h"
+#include "startup/QFSceneManager.h"
+#include "ui/UIPopUpManager.h"
+
+namespace Quillfen::Corvala {
+
+using Platform::PreferenceStore;
+
+namespace {
+
+constexpr const char* SONG_END = "song_end";
+constexpr const char* SONG_COMPLETED = "song_completed";
+constexpr const char* REPLAY = "replay";
+constexpr const char* NEXT_SONG = "next_song";
+constexpr const char* HOME = "home";
+
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void GameResultController::Start() {
+    StartRoutine(IEStart());
+}
+
+void GameResultController::OnDisable() {
+    FirstTimeActionAfterPlayGame = false;
+}
+
+Platform::Routine GameResultController::IEStart() {
+    const bool shown = AdsManager::Instance().ShowInterstitialAds(false);
+    if (PreferenceStore::GetInt(QFPlayerPrefsDefine::FIRST_TIME_ACTON_AFTER_PLAY_GAME, 0) == 0) {
+        FirstTimeActionAfterPlayGame = true;
+        PreferenceStore::SetInt(QFPlayerPrefsDefine::FIRST_TIME_ACTON_AFTER_PLAY_GAME, 1);
+    }
+    GameManager& game = GameManager::Instance();
+    ProfileManager& profile = ProfileManager::Instance();
+    const SongDataModel song = game.CurrentSong;
+    const std::int32_t score = MainGameController::Score;
+    const std::int32_t star = MainGameController::Star;
+    if (m_parts.songName != nullptr) m_parts.songName->text = song.Name;
+    if (m_parts.score != nullptr) m_parts.score->text = std::to_string(score);
+
+    const RemoteConfigDataModel& remote = game.RemoteConfigData();
+    m_coinsAdded = ResultCoins::Earned(score, MainGameController::CoinCollected, remote.ScoreToCoinRate,
+                                       remote.CoinCollectedRate);
+    if (m_parts.coinAdd != nullptr) m_parts.coinAdd->text = "+" + std::to_string(m_coinsAdded);
+    profile.Coin(SaturatingAdd(profile.Coin(), m_coinsAdded));
+
+    profile.SaveSongScore({song.ID, score, star});
+
+    const std::int32_t notes = MainGameController::SongNoteCount;
+    const std::int32_t percent = notes > 0 ? MainGameController::NoteConsumed * 100 / notes : 0;
+    TrackingManager& tracking = TrackingManager::Instance();
+    tracking.LogEvent(SONG_END, {{"song_name", song.Name},
+                                 {"song_id", std::to_string(song.ID)},
+                                 {"song_percent", std::to_string(percent)},
+                                 {"last_note_id", std::to_string(MainGameController::NoteConsumed)}});
+    if (star > 2) tracking.LogEvent(SONG_COMPLETED, {{"song_name", song.Name}, {"song_id", std::to_string(song.ID)}});
+
+    CreateSong();
+    StartRoutine(IEStarAnimation(star));
+    if (profile.KeyCollected() > 2) OpenPopup(POPUP_CHEST, PopUpAppearType::ScaleSmallToBig);
+    GetNextSongAvailable();
+
+    const SongScoreDataModel* record = profile.GetSongHighScore(song.ID);
+    const bool endless = record != nullptr && record->Star >= 3;
+    if (m_parts.replay[0] != nullptr) m_parts.replay[0]->SetActive(!endless);
+    if (m_parts.replay[1] != nullptr) m_parts.replay[1]->SetActive(endless);
+
+    if (shown) co_await Platform::WaitForSeconds(2.0f);
+    game.ListenLastSong();
+    m_startDone = true;
+}
+
+Platform::Routine GameResultController::IEStarAnimation(std::int32_t stars) {
+    for (std::int32_t i = 0; i < stars; ++i) {
+        if (static_cast<std::size_t>(i) < m_parts.starsActive.size() && m_parts.starsActive[static_cast<std::size_t>(i)])
+            m_parts.starsActive[static_cast<std::size_t>(i)]->SetActive(true);
+        ++m_starsShown;
+        SoundManager::Instance().PlaySound(SoundManager::STAR_TAKE);
+        co_await Platform::WaitForSeconds(m_timeStarAppear);
+    }
+}
+
+void GameResultController::CreateSong() {
+    m_listSongDisplayed.clear();
+    const auto songs =
+        GameManager::Instance().GetRandomSongResult(GameManager::Instance().RemoteConfigData().GameResultSongDisplay);
+    if (m_parts.content == nullptr || !m_parts.songItem) return;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        if (Platform::Node* item = m_parts.songItem(*this, songs[i], static_cast<int>(i), *m_parts.content))
+            m_listSongDisplayed.push_back(item);
+    }
+}
+
+void GameResultController::GetNextSongAvailable() {
+    std::optional<SongDataModel> candidate = GameManager::Instance().GetSongNextSong();
+    if (candidate && ProfileManager::Instance().IsOwnSong(*candidate)) {
+        m_nextSongData = std::move(candidate);
+    } else {
+        m_nextSongData.reset();
+    }
+    if (m_parts.nextSong != nullptr) m_parts.nextSong->SetActive(m_nextSongData.has_value());
+}
+
+void GameResultController::ShowLeaderboardSong(const SongDataModel& songData) {
+    // The leaderboard popup takes its song when the menus bring it.
+    (void)songData;
+    OpenPopup(POPUP_LEADERBOARD_SONG, PopUpAppearType::None);
+}
+
+UIPopUp* GameResultController::OpenPopup(const char* resourcePath, PopUpAppearType appear) {
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    if (popups == nullptr) return nullptr;
+    return popups->CreatePopUp(resourcePath, appear, UIPopUpManager::kAppearTime, {}, true, true);
+}
+
+void GameResultController::TrackFirstAction(bool first, const char* value) {
+    if (first) TrackingManager::Instance().LogEvent(FIRST_TIME_ACTION_AFTER_PLAY_GAME, value);
+}
+
+// The handlers touch nothing of the screen after the scene change: called between frames, the
+// change happens at once and takes the screen with it.
+void GameResultController::OnButtonHome() {
+    const bool first = FirstTimeActionAfterPlayGame;
+    SoundManager::Instance().PlayButtonSound();
+    QFSceneManager::Instance().LoadScene(SceneID::MenuHome, nullptr, true);
+    TrackFirstAction(first, HOME);
+}
+
+void GameResultController::OnButtonReplay() {
+    const bool first = FirstTimeActionAfterPlayGame;
+    SoundManager::Instance().PlayButtonSound();
+    SoundManager::Instance().StopSong();
+    QFSceneManager::Instance().LoadScene(SceneID::MainGame, nullptr, true);
+    GameManager& game = GameManager::Instance();
+    const SongDataModel song = game.CurrentSong;
+    game.PlaySong(song, REPLAY);
+    TrackFirstAction(first, REPLAY);
+}
+
+void GameResultController::OnButtonNextSong() {
+    SoundManager::Instance().PlayButtonSound();
+    if (!m_nextSongData) return;
+    const bool first = FirstTimeActionAfterPlayGame;
+    SoundManager::Instance().StopSong();
+    const SongDataModel next = *m_nextSongData;
+    GameManager::Instance().PlaySong(next, NEXT_SONG);
+    TrackFirstAction(first, NEXT_SONG);
+}
+
+}  // namespace Quillfen::Corvala
