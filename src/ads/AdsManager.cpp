@@ -9,6 +9,7 @@
 #include "data/GameManager.h"
 #include "data/QFGameConfig.h"
 #include "data/QFPlayerPrefsDefine.h"
+#include "online/TrackingEventName.h"
 #include "online/TrackingManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThreadQueue.h"
@@ -120,18 +121,18 @@ bool AdsManager::Initialize(const RemoteConfigDataModel& remoteConfigData) {
 
 void AdsManager::AttachTracking() {
     IAdsController& c = *CurrentAdsController;
-    c.RewardVideoShow = [this] { OnMain([] { Log("view_ads_rewarded_video_show"); }); };
+    c.RewardVideoShow = [this] { OnMain([] { Log(TrackingEventName::VIEW_ADS_REWARDED_VIDEO_SHOW); }); };
     c.InterstitialShow = [this] {
         OnMain([] {
             const int index = Platform::SceneLoader::ActiveBuildIndex();
-            Log("view_ads_interstitial_show", Platform::SceneLoader::SceneName(index).value_or(std::to_string(index)));
+            Log(TrackingEventName::VIEW_ADS_INTERSTITIAL_SHOW, Platform::SceneLoader::SceneName(index).value_or(std::to_string(index)));
         });
     };
-    c.InterstitialShowSuccess = [this] { OnMain([] { Log("view_ads_interstitial_success"); }); };
-    c.InterstitialShowFailed = [this] { OnMain([] { Log("view_ads_interstitial_failed"); }); };
-    c.InterstitialClicked = [this] { OnMain([] { Log("view_ads_interstitial_click"); }); };
+    c.InterstitialShowSuccess = [this] { OnMain([] { Log(TrackingEventName::VIEW_ADS_INTERSTITIAL_SUCCESS); }); };
+    c.InterstitialShowFailed = [this] { OnMain([] { Log(TrackingEventName::VIEW_ADS_INTERSTITIAL_FAILED); }); };
+    c.InterstitialClicked = [this] { OnMain([] { Log(TrackingEventName::VIEW_ADS_INTERSTITIAL_CLICK); }); };
     c.InterstitialClosed = [this] { OnMain([this] { m_countTimeInterstitialAds = Now(); }); };
-    c.BannerClicked = [this] { OnMain([] { Log("view_ads_banner_click"); }); };
+    c.BannerClicked = [this] { OnMain([] { Log(TrackingEventName::VIEW_ADS_BANNER_CLICK); }); };
 }
 
 void AdsManager::RefreshHouseAds() {
@@ -163,7 +164,7 @@ void AdsManager::Update() {
 }
 
 void AdsManager::NoNetworkCheck() {
-    if (!Platform::NetworkReachability::IsReachable()) Log("view_ads_interstitial_no_network");
+    if (!Platform::NetworkReachability::IsReachable()) Log(TrackingEventName::VIEW_ADS_INTERSTITIAL_NO_NETWORK);
 }
 
 bool AdsManager::ShowInterstitialAds(bool forceShowAds) {
@@ -210,7 +211,7 @@ AdsManager::Outcomes AdsManager::Wrap(Callback viewAdsSuccess, Callback viewAdsF
         OnMain([this, cb] {
             m_rewardedInProgress = false;
             if (cb) cb();
-            Log("view_ads_rewarded_video_success");
+            Log(TrackingEventName::VIEW_ADS_REWARDED_VIDEO_SUCCESS);
             m_countTimeRewardedAds = Now();
         });
     };
@@ -218,7 +219,7 @@ AdsManager::Outcomes AdsManager::Wrap(Callback viewAdsSuccess, Callback viewAdsF
         OnMain([this, cb] {
             m_rewardedInProgress = false;
             if (cb) cb();
-            Log("view_ads_rewarded_video_failed", "show_failed");
+            Log(TrackingEventName::VIEW_ADS_REWARDED_VIDEO_FAILED, "show_failed");
             m_countTimeRewardedAds = Now();
         });
     };
@@ -233,7 +234,7 @@ AdsManager::Outcomes AdsManager::Wrap(Callback viewAdsSuccess, Callback viewAdsF
 
 void AdsManager::ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFailure, Callback showAdsFailure,
                                    bool showAdsNotAvailable) {
-    Log("view_ads_rewarded_video_request");
+    Log(TrackingEventName::VIEW_ADS_REWARDED_VIDEO_REQUEST);
     Outcomes outcomes = Wrap(std::move(viewAdsSuccess), std::move(viewAdsFailure), std::move(showAdsFailure));
     if (SkipAds()) {
         outcomes.success();
@@ -269,7 +270,7 @@ void AdsManager::ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFail
 
 void AdsManager::NoAdsToShow(const Outcomes& outcomes, bool showAdsNotAvailable) {
     outcomes.notShown();
-    Log("view_ads_rewarded_video_failed", "not_ready");
+    Log(TrackingEventName::VIEW_ADS_REWARDED_VIDEO_FAILED, "not_ready");
     if (showAdsNotAvailable && ShowNoAdsNotice) OnMain([] { ShowNoAdsNotice(); });
 }
 

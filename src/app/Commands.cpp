@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/AdsCommands.h"
+#include "app/AnalyticsCommands.h"
 #include "app/AudioCommands.h"
 #include "app/ChartCommands.h"
 #include "app/CommandContext.h"
@@ -46,6 +47,7 @@ void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     AddAudioCommands(app, context, exitCode);
     AddPlayCommands(app, context, exitCode);
     AddAdsCommands(app, context, exitCode);
+    AddAnalyticsCommands(app, context, exitCode);
 }
 
 int RunDefault(const CommandContext& context) {

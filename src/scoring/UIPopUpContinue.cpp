@@ -1,5 +1,7 @@
 #include "scoring/UIPopUpContinue.h"
 
+#include "achievements/AchievementID.h"
+#include "achievements/AchievementManager.h"
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "chart/TovikConfig.h"
@@ -7,6 +9,7 @@
 #include "data/GameManager.h"
 #include "level/EventInGameConfig.h"
 #include "level/MainGameController.h"
+#include "online/TrackingEventName.h"
 #include "online/TrackingManager.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Time.h"
@@ -101,11 +104,11 @@ void UIPopUpContinue::OnButtonReviveAds() {
     };
     m_actionViewAdSuccess = [this, live] {
         if (!live()) return;
-        TrackingManager::Instance().LogEvent(VIEW_ADS_TO_CONTINUE);
+        TrackingManager::Instance().LogEvent(TrackingEventName::VIEW_ADS_TO_CONTINUE);
         const bool firstPlay = TovikConfig::IsFirstTimePlayGame;
         ContinueGame();
-        if (LogAchievement) LogAchievement("revive", 1, false);
-        if (firstPlay) TrackingManager::Instance().LogEvent(FIRST_TIME_CONTINUE, "view_ads");
+        AchievementManager::Instance().LogAchievement(AchievementID::REVIVE, 1, false);
+        if (firstPlay) TrackingManager::Instance().LogEvent(TrackingEventName::FIRST_TIME_CONTINUE, "view_ads");
     };
     m_actionViewAdFailed = [this, live] {
         if (!live()) return;
@@ -132,7 +135,7 @@ void UIPopUpContinue::ClosePopUp(bool hasSound, bool closeByButtonBack) {
     const bool firstPlay = TovikConfig::IsFirstTimePlayGame;
     UIPopUp::ClosePopUp(hasSound, closeByButtonBack);
     if (m_gameController != nullptr) m_gameController->OnLevaveGame();
-    if (firstPlay) TrackingManager::Instance().LogEvent(FIRST_TIME_CONTINUE, "quit");
+    if (firstPlay) TrackingManager::Instance().LogEvent(TrackingEventName::FIRST_TIME_CONTINUE, "quit");
 }
 
 void UIPopUpContinue::DisplayNotifiAds() {

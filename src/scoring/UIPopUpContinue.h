@@ -37,11 +37,6 @@ public:
     bool m_isAutoClose = true;
     float m_timeEnableButtonClose = 0;
 
-    static constexpr const char* VIEW_ADS_TO_CONTINUE = "view_ads_to_continue";
-    static constexpr const char* FIRST_TIME_CONTINUE = "first_time_continue";
-    // Counts the "revive" achievement property (by 1, without saving) when a continue is granted;
-    // set by the achievement engine.
-    static inline std::function<void(const std::string& property, int value, bool saveData)> LogAchievement;
 
     void Setup(MainGameController* gameController);
     void OnButtonReviveAds();

@@ -73,7 +73,7 @@ protected:
         int n = 0;
         for (const auto& e : Quillfen::TrackingManager::Instance().LoggedEvents()) {
             if (e.Name != name) continue;
-            if (!value.empty() && (e.Parameters.empty() || e.Parameters[0].second != value)) continue;
+            if (!value.empty() && (e.Parameters.empty() || e.Parameters[0].Text() != value)) continue;
             ++n;
         }
         return n;

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "AdsHarness.h"
+#include "achievements/AchievementManager.h"
 #include "data/GameManager.h"
 #include "level/LevelHarness.h"
 #include "level/MainGameController.h"
@@ -81,6 +82,8 @@ protected:
     void SetUp() override {
         LevelHarness::SetUp();
         Quillfen::Platform::NetworkReachability::SetOffline(false);
+        Quillfen::AchievementManager::Instance().Initialize();
+        ASSERT_EQ(Revives(), 0);
     }
     static AdServiceSettings AdsHarnessSettings() { return QuickAdServiceSettings(); }
     void StartService(const AdServiceSettings& settings, Quillfen::RemoteConfigDataModel record = {}) {
@@ -89,9 +92,6 @@ protected:
         Quillfen::GameManager::Instance().RemoteConfigData() = record;
         AdsManager::Instance().SetupConfig(record);
         Step(90);
-        UIPopUpContinue::LogAchievement = [this](const std::string& property, int value, bool save) {
-            if (property == "revive" && !save) revives += value;
-        };
     }
     void OpenWithMusic() {
         auto& sound = Quillfen::SoundManager::Instance();
@@ -120,10 +120,11 @@ protected:
     static int Logged(const std::string& name, const std::string& value = "") {
         int n = 0;
         for (const auto& e : Quillfen::TrackingManager::Instance().LoggedEvents())
-            if (e.Name == name && (value.empty() || (!e.Parameters.empty() && e.Parameters[0].second == value))) ++n;
+            if (e.Name == name && (value.empty() || (!e.Parameters.empty() && e.Parameters[0].Text() == value))) ++n;
         return n;
     }
-    int revives = 0;
+    // The "revive" achievement counter.
+    static int Revives() { return Quillfen::AchievementManager::Instance().GetPropertyValue("revive"); }
 };
 
 }  // namespace
@@ -155,7 +156,7 @@ TEST_F(ContinueOfferTest, AWatchedVideoResumesWithOneHeartRoadAndMusicOneSecondB
     EXPECT_NEAR(parts.spawnerController->m_timeCurrentRoad, roadAtFreeze - 1, 1e-3);
     EXPECT_FALSE(Left());
     EXPECT_EQ(Logged("view_ads_to_continue"), 1);
-    EXPECT_EQ(revives, 1);
+    EXPECT_EQ(Revives(), 1);
 
     Tap();
     ASSERT_EQ(MainGameState::MainGamePlayState, State::Playing);
@@ -209,7 +210,7 @@ TEST_F(ContinueOfferTest, AVideoClosedBeforeItsRewardGivesNoContinueAndTheOfferR
     EXPECT_EQ(parts.mainItemEffect->CountOfHeart(), 0);
     EXPECT_EQ(Logged("view_ads_to_continue"), 0);
     EXPECT_EQ(Logged("view_ads_rewarded_video_failed", "show_failed"), 1);
-    EXPECT_EQ(revives, 0);
+    EXPECT_EQ(Revives(), 0);
     EXPECT_EQ(offer->m_txtTimeRemaining->text, "4") << "the clock runs on from where it stood";
     ASSERT_TRUE(StepUntil([&] { return Left(); }, 60 * 5));
 }
@@ -264,7 +265,7 @@ TEST_F(ContinueOfferTest, AVideoThatEndsAfterTheLevelWasLeftGrantsNothing) {
     EXPECT_TRUE(Left());
     EXPECT_EQ(Logged("view_ads_rewarded_video_success"), 1);
     EXPECT_EQ(Logged("view_ads_to_continue"), 0);
-    EXPECT_EQ(revives, 0);
+    EXPECT_EQ(Revives(), 0);
     EXPECT_FALSE(AdService::Presentation().has_value());
     EXPECT_FALSE(AdsManager::Instance().IsRewardedInProgress());
 }
