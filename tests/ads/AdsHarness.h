@@ -69,6 +69,16 @@ protected:
     // A rewarded request, and the ad it puts on the screen.
     static std::optional<Quillfen::Platform::AdPresentation> RewardedOnScreen(RewardedOutcome& out);
 
+    // The ads policy on a network that never fills, waiting for a rewarded ad or not.
+    static Quillfen::AdsManager& StartAdsWithoutFill(bool waitForAds) {
+        Quillfen::Platform::AdServiceSettings settings = QuickAds();
+        settings.FillRate = 0;
+        Quillfen::Platform::AdService::SetSettings(settings);
+        Quillfen::RemoteConfigDataModel record;
+        record.IsWaitAdsLoaded = waitForAds;
+        return StartAds(record);
+    }
+
     static int Logged(const std::string& name, const std::string& value = "") {
         int n = 0;
         for (const auto& e : Quillfen::TrackingManager::Instance().LoggedEvents()) {

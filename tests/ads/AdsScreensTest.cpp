@@ -31,12 +31,7 @@ protected:
 }  // namespace
 
 TEST_F(AdsScreensTest, NoAdOpensTheTranslatedNoticeWhenAskedFor) {
-    AdServiceSettings settings = QuickAds();
-    settings.FillRate = 0;
-    AdService::SetSettings(settings);
-    Quillfen::RemoteConfigDataModel record;
-    record.IsWaitAdsLoaded = false;
-    StartAds(record);
+    StartAdsWithoutFill(false);
     RewardedOutcome out;
     RequestRewarded(out, true);
     Step(3);

@@ -123,12 +123,7 @@ TEST_F(RewardedFaultTest, NoNetworkGoesStraightToTheNoAdPathWithoutTheOverlay) {
 }
 
 TEST_F(RewardedFaultTest, WithoutWaitingTheNoticeShowsOnlyWhenAskedFor) {
-    AdServiceSettings settings = QuickAds();
-    settings.FillRate = 0;
-    AdService::SetSettings(settings);
-    Quillfen::RemoteConfigDataModel record;
-    record.IsWaitAdsLoaded = false;
-    StartAds(record);
+    StartAdsWithoutFill(false);
     int notices = 0;
     AdsManager::ShowNoAdsNotice = [&notices] { ++notices; };
     RewardedOutcome quiet, loud;
@@ -222,12 +217,7 @@ TEST_F(RewardedFaultTest, AnOutcomeAfterTheSceneWasLeftReachesNothingThatIsGone)
 }
 
 TEST_F(RewardedFaultTest, CallersThatHandleNoAdThemselvesHearOfItOnceWithoutTheNotice) {
-    AdServiceSettings settings = QuickAds();
-    settings.FillRate = 0;
-    AdService::SetSettings(settings);
-    Quillfen::RemoteConfigDataModel record;
-    record.IsWaitAdsLoaded = false;
-    StartAds(record);
+    StartAdsWithoutFill(false);
     int notices = 0, notShown = 0, notAvailable = 0, granted = 0;
     AdsManager::ShowNoAdsNotice = [&notices] { ++notices; };
     AdsManager::Instance().ViewRewardedVideo([&] { ++granted; }, [&] { ++granted; }, [&] { ++notShown; },
