@@ -89,21 +89,30 @@ TEST_F(AdLayerTest, ABannerTakesTheTouchesOnItAndLeavesTheRest) {
     EXPECT_EQ(Logged("view_ads_banner_click"), 1);
 }
 
-TEST_F(AdLayerTest, AHouseAdPlaysItsSongsPreviewWhileItShows) {
+TEST_F(AdLayerTest, AHouseAdPlaysItsSongsPreviewOverASilencedGame) {
     Quillfen::Platform::AudioSystem audio;
     ASSERT_TRUE(audio.Initialize({Quillfen::Platform::AudioSystem::Mode::Virtual}));
     Quillfen::Platform::HouseAdCreative song;
     song.title = "Neon Drive";
     song.musicResource = "Music/neon_drive.ogg";
     AdService::SetInventory({song});
+    // The game's music, playing in its own group.
+    Quillfen::Platform::ChannelGroup* music = audio.CreateChannelGroup("Music");
+    music->SetVolume(0.8f);
     StartAds();
     const int before = audio.ActiveChannels();
     RewardedOutcome out;
     RequestRewarded(out);
     Step(2);
     EXPECT_EQ(audio.ActiveChannels(), before + 1);
+    EXPECT_EQ(music->GetVolume(), 0) << "the game is silent under the ad";
+    EXPECT_EQ(audio.GetMasterChannelGroup()->GetVolume(), 0);
+    ASSERT_NE(audio.FindChannelGroup("HouseAds"), nullptr);
+    EXPECT_EQ(audio.FindChannelGroup("HouseAds")->GetVolume(), 1);
     AdService::PressClose();
     Step(3);
     audio.Update(0.1);
     EXPECT_EQ(audio.ActiveChannels(), before);
+    EXPECT_FLOAT_EQ(music->GetVolume(), 0.8f) << "and heard again once it closes";
+    EXPECT_FLOAT_EQ(audio.GetMasterChannelGroup()->GetVolume(), 1);
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Log.h"
@@ -127,10 +128,13 @@ struct Service {
     int requests = 0;
     int nonPersonalisedRequests = 0;
     float dpi = 160;
-    // Main thread only: the preview music of the ad on the screen.
+    // Main thread only: the preview music of the ad on the screen, and the game's own groups
+    // silenced meanwhile (as a phone's app is while an ad covers it), with their volumes.
     Channel music;
     std::shared_ptr<Sound> musicSound;
     const AdUnit* musicFor = nullptr;
+    AudioSystem* ducked = nullptr;
+    std::vector<std::pair<ChannelGroup*, float>> duckedGroups;
     Worker worker;
 };
 
@@ -241,6 +245,29 @@ void UpdateShowing(Service& s) {
     if (s.simulatedViewer && show.viewerClosesAt >= 0 && s.now >= show.viewerClosesAt) CloseShowing(s);
 }
 
+constexpr const char* kAdChannelGroup = "HouseAds";
+
+// Main thread: gives the game's groups their volumes back.
+void Unduck(Service& s) {
+    if (s.ducked != nullptr && s.ducked == AudioSystem::Current()) {
+        for (auto [group, volume] : s.duckedGroups)
+            if (!group->IsReleased()) group->SetVolume(volume);
+    }
+    s.ducked = nullptr;
+    s.duckedGroups.clear();
+}
+
+// Main thread: silences every group but the ads' own while a full-screen ad shows.
+void Duck(Service& s, AudioSystem& audio, ChannelGroup* adGroup) {
+    Unduck(s);
+    s.ducked = &audio;
+    for (ChannelGroup* group : audio.ChannelGroups()) {
+        if (group == adGroup) continue;
+        s.duckedGroups.emplace_back(group, group->GetVolume());
+        group->SetVolume(0);
+    }
+}
+
 // Main thread: the preview music follows the ad on the screen.
 void UpdateMusic(Service& s) {
     const AdUnit* shown = nullptr;
@@ -258,11 +285,18 @@ void UpdateMusic(Service& s) {
     s.musicSound.reset();
     s.musicFor = shown;
     AudioSystem* audio = AudioSystem::Current();
-    if (shown == nullptr || resource.empty() || audio == nullptr) return;
+    if (shown == nullptr || audio == nullptr) {
+        Unduck(s);
+        return;
+    }
+    ChannelGroup* group = audio->FindChannelGroup(kAdChannelGroup);
+    if (group == nullptr) group = audio->CreateChannelGroup(kAdChannelGroup);
+    Duck(s, *audio, group);
+    if (resource.empty() || group == nullptr) return;
     auto bytes = Resources::LoadBytes(resource);
     if (!bytes) return;
     s.musicSound = audio->CreateSound(std::string(bytes->begin(), bytes->end()), Sound::Mode::Stream);
-    if (s.musicSound) s.music = audio->PlaySound(s.musicSound, nullptr, false, true);
+    if (s.musicSound) s.music = audio->PlaySound(s.musicSound, group, false, true);
 }
 
 void Advance(double dt) {
