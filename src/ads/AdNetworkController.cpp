@@ -43,7 +43,7 @@ void AdNetworkController::OnMain(std::function<void()> work) {
 
 Platform::AdRequest AdNetworkController::CreateAdRequest() const {
     Platform::AdRequest request;
-    request.extras["npa"] = m_hasUserConsent ? "0" : "1";
+    request.extras["npa"] = std::string(1, m_hasUserConsent ? '0' : '1');
     return request;
 }
 
