@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AnalyticsCommands.h"
 #include "app/AudioCommands.h"
 #include "app/ChartCommands.h"
 #include "app/CommandContext.h"
@@ -44,6 +45,7 @@ void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     AddDataCommands(app, context, exitCode);
     AddAudioCommands(app, context, exitCode);
     AddPlayCommands(app, context, exitCode);
+    AddAnalyticsCommands(app, context, exitCode);
 }
 
 int RunDefault(const CommandContext& context) {

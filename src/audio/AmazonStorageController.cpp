@@ -1,9 +1,12 @@
 #include "audio/AmazonStorageController.h"
 
+#include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "core/EventDispatcher.h"
 #include "online/TrackingManager.h"
+#include "platform/audio/MusicCheck.h"
 #include "platform/engine/Log.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/storage/AtomicFile.h"
@@ -15,12 +18,6 @@ namespace Quillfen {
 namespace {
 
 using Platform::HttpClient;
-
-constexpr const char* DOWNLOAD_FILE_FAILED = "download_file_failed";
-constexpr const char* DOWNLOAD_FILE_BACKUP_URL_START = "download_file_backup_url_start";
-constexpr const char* DOWNLOAD_FILE_BACKUP_URL_SUCCESS = "download_file_backup_url_success";
-constexpr const char* DOWNLOAD_FILE_CANCEL = "download_file_cancel";
-constexpr const char* DOWNLOAD_FILE_NO_NETWORK = "download_file_no_network";
 
 void Run(const IStorageController::Action& action) {
     if (action) action();
@@ -46,6 +43,10 @@ std::string WithoutDataFolder(std::string text) {
     return text;
 }
 
+bool IsMusic(const std::string& path) {
+    return std::filesystem::path(path).extension() == ".ogg";
+}
+
 }  // namespace
 
 void AmazonStorageController::SetUp(const std::vector<std::string>& urls) {
@@ -64,7 +65,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName, const st
                                            ProgressAction downloadProgress, bool isUseURLBackup,
                                            std::int32_t indexURL) {
     if (!Platform::NetworkReachability::IsReachable()) {
-        TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_NO_NETWORK);
+        TrackingManager::Instance().LogEvent(TrackingEventName::DOWNLOAD_FILE_NO_NETWORK);
         Run(downloadFailed);
         return;
     }
@@ -74,7 +75,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName, const st
         return;
     }
     const std::string base = m_urls[static_cast<std::size_t>(indexURL)];
-    if (indexURL > 0) TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_BACKUP_URL_START, base);
+    if (indexURL > 0) TrackingManager::Instance().LogEvent(TrackingEventName::DOWNLOAD_FILE_BACKUP_URL_START, base);
     isCancelDownload = false;
 
     // Shared between the completion and the progress handler of this one request.
@@ -89,7 +90,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName, const st
                 if (SaveFile(fileDestination, response.Body, isEncryption)) {
                     Run(downloadSuccess);
                     if (indexURL > 0)
-                        TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_BACKUP_URL_SUCCESS, base);
+                        TrackingManager::Instance().LogEvent(TrackingEventName::DOWNLOAD_FILE_BACKUP_URL_SUCCESS, base);
                 } else {
                     Run(downloadFailed);
                 }
@@ -124,7 +125,7 @@ void AmazonStorageController::DownloadFile(const std::string& fileName, const st
             isCancelDownload = false;
             HttpClient::Instance().Abort(*requestId);
             EventDispatcher::Instance().PostEvent(QFEventID::DownloadSongFailed);
-            TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_CANCEL, fileName);
+            TrackingManager::Instance().LogEvent(TrackingEventName::DOWNLOAD_FILE_CANCEL, fileName);
         };
     }
     *requestId = HttpClient::Instance().Get(BuildAddress(base, fileName), DownloadOptions,
@@ -136,7 +137,13 @@ bool AmazonStorageController::SaveFile(const std::string& filePath, const std::s
                                        bool isEncryption) {
     std::string error;
     bool stored = false;
-    if (isEncryption) {
+    if (IsMusic(filePath) && !isEncryption) {
+        // Downloaded music is outside input: what cannot be decoded whole never becomes a song.
+        if (Platform::AudioError refused = Platform::MusicCheck::Memory(std::make_shared<const std::string>(bytes)))
+            error = "the music does not decode: " + refused.Message;
+    }
+    if (!error.empty()) {
+    } else if (isEncryption) {
         const Platform::SaveKey* key = Platform::SaveKey::Default();
         Platform::SaveFile::Failure reason = Platform::SaveFile::Failure::NoKey;
         stored = key != nullptr && Platform::SaveFile::SaveAt(filePath, bytes, *key, &reason);
@@ -147,7 +154,7 @@ bool AmazonStorageController::SaveFile(const std::string& filePath, const std::s
     if (!stored) {
         Platform::Log::Warning("could not store " + filePath + ": " + error);
         // The analytics service gets the reason, not the player's folder names.
-        TrackingManager::Instance().LogEvent(DOWNLOAD_FILE_FAILED, WithoutDataFolder(error));
+        TrackingManager::Instance().LogEvent(TrackingEventName::DOWNLOAD_FILE_FAILED, WithoutDataFolder(error));
     }
     return stored;
 }

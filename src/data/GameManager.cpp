@@ -33,8 +33,6 @@ using Platform::SaveFile;
 
 namespace {
 
-constexpr const char* USER_LOCATION_DETECTED = "user_location_detected";
-
 constexpr std::pair<std::string_view, SongTag> kTagNames[] = {
     {"None", SongTag::None},
     {"Vocals", SongTag::Vocals},
@@ -292,7 +290,7 @@ std::string GameManager::GetFileNameSpecificLocation(const std::string& fileName
         Log::Warning("country code \"" + country + "\" is not a plain code; using the global catalogue");
     } else if (record.SongUseCountry &&
                std::find(countries.begin(), countries.end(), country) != countries.end()) {
-        TrackingManager::Instance().LogEvent(USER_LOCATION_DETECTED, country);
+        TrackingManager::Instance().LogEvent(TrackingEventName::USER_LOCATION_DETECTED, country);
         m_catalogueChoice = CatalogueChoice::Country;
         return fileName + "_" + country;
     }
@@ -305,12 +303,12 @@ std::string GameManager::GetFileNameSpecificLocation(const std::string& fileName
                 Log::Warning("region with an unusable ID skipped");
                 continue;
             }
-            TrackingManager::Instance().LogEvent(USER_LOCATION_DETECTED, region.ID);
+            TrackingManager::Instance().LogEvent(TrackingEventName::USER_LOCATION_DETECTED, region.ID);
             m_catalogueChoice = CatalogueChoice::Region;
             return fileName + "_" + region.ID;
         }
     }
-    TrackingManager::Instance().LogEvent(USER_LOCATION_DETECTED, "global");
+    TrackingManager::Instance().LogEvent(TrackingEventName::USER_LOCATION_DETECTED, "global");
     m_catalogueChoice = CatalogueChoice::Global;
     return fileName;
 }

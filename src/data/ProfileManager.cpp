@@ -77,6 +77,7 @@ void ProfileManager::UnlockSong(const SongDataModel& song) {
     if (IsOwnSong(song)) return;
     UserData.ListSongOwned.push_back(song.ID);
     SaveLocalUserData(false);
+    EventDispatcher::Instance().PostEvent(std::string_view(SONG_UNLOCKED), song.ID);
 }
 
 bool ProfileManager::IsFavoritedSong(std::int32_t songID) const {
@@ -123,6 +124,7 @@ void ProfileManager::SaveSongScore(const SongScoreDataModel& scoreData) {
     if (it == UserData.ListHighScore.end()) {
         UserData.ListHighScore.push_back(scoreData);
         SaveLocalUserData(false);
+        EventDispatcher::Instance().PostEvent(std::string_view(SONG_SCORE_SAVED), scoreData);
         return;
     }
     bool changed = false;
@@ -135,6 +137,7 @@ void ProfileManager::SaveSongScore(const SongScoreDataModel& scoreData) {
         changed = true;
     }
     if (changed) SaveLocalUserData(false);
+    EventDispatcher::Instance().PostEvent(std::string_view(SONG_SCORE_SAVED), scoreData);
 }
 
 // ---- Daily reward date
@@ -158,6 +161,10 @@ std::optional<ProfileManager::Clock::time_point> ProfileManager::ParseDateTimeTe
     return Clock::from_time_t(t);
 }
 
+std::int32_t ProfileManager::CalendarDaysBetween(Clock::time_point from, Clock::time_point to) {
+    return static_cast<std::int32_t>((LocalDay(to) - LocalDay(from)).count());
+}
+
 bool ProfileManager::IsTodayShowDailyRewardAuto() const {
     return IsTodayShowDailyRewardAuto(Clock::now());
 }
@@ -166,7 +173,7 @@ bool ProfileManager::IsTodayShowDailyRewardAuto(Clock::time_point now) const {
     const std::string text = Platform::PreferenceStore::GetString(QFPlayerPrefsDefine::DAILY_REWARD_SHOW);
     if (text.empty()) return false;
     const Clock::time_point shown = ParseDateTimeText(text).value_or(now);
-    return (LocalDay(now) - LocalDay(shown)).count() <= 0;
+    return CalendarDaysBetween(shown, now) <= 0;
 }
 
 // ---- Load and save

@@ -22,6 +22,10 @@ public:
 
     // Starts the achievement engine once the profile is loaded; set by the achievement engine.
     static inline std::function<void()> AchievementManagerInitialize;
+    // String-keyed notices on the event bus: a song became owned (parameter: the song's ID), and
+    // a played result was handed in (parameter: that result's SongScoreDataModel, best or not).
+    static constexpr const char* SONG_UNLOCKED = "ProfileSongUnlocked";
+    static constexpr const char* SONG_SCORE_SAVED = "ProfileSongScoreSaved";
 
     UserDataModel UserData;
 
@@ -59,6 +63,8 @@ public:
     // The local date-time text stored under "daily_reward_show", and its reading.
     static std::string DateTimeText(Clock::time_point time);
     static std::optional<Clock::time_point> ParseDateTimeText(const std::string& text);
+    // Calendar days (local dates) from one time to another: 1 from 23:59 to 00:01 next day.
+    static std::int32_t CalendarDaysBetween(Clock::time_point from, Clock::time_point to);
 
     // Writes the profile; outside a level always, inside only when forced. False when nothing
     // was written.

@@ -47,12 +47,12 @@ void MainGameController::OnLevaveGame() {
     const bool firstLevel = TovikConfig::IsFirstTimePlayGame;
     SoundManager::Instance().StopAllSound();
     QFSceneManager::Instance().LoadScene(SceneID::GameResult);
-    if (firstLevel) TrackingManager::Instance().LogEvent("first_time_end_game", std::to_string(Star));
+    if (firstLevel) TrackingManager::Instance().LogEvent(TrackingEventName::FIRST_TIME_END_GAME, std::to_string(Star));
 }
 
 void MainGameController::TrackingFirstTimeDie(const std::string& reason) {
     if (!TovikConfig::IsFirstTimePlayGame) return;
-    TrackingManager::Instance().LogEvent("first_time_die", reason, std::to_string(NoteConsumed));
+    TrackingManager::Instance().LogEvent(TrackingEventName::FIRST_TIME_DIE, reason, std::to_string(NoteConsumed));
 }
 
 }  // namespace Quillfen::Corvala

@@ -1,10 +1,40 @@
 #include "online/TrackingManager.h"
 
 #include "data/SongDataModel.h"
+#include "platform/engine/MainThreadQueue.h"
 #include "platform/net/NetworkReachability.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace Quillfen {
+
+void TrackingManager::Awake() {
+    Platform::AnalyticsService::Start();
+}
+
+void TrackingManager::OnEnable() {
+    // The notice comes from the online services' worker thread; the queue is the main thread's.
+    m_onlineListener = EventDispatcher::Instance().RegisterListener(QFEventID::OnlineInitSuccess, [](const std::any&) {
+        Platform::MainThreadQueue::Post([] {
+            if (HasInstance()) Instance().OnOnlineInitSuccess();
+        });
+    });
+}
+
+void TrackingManager::OnDisable() {
+    if (m_onlineListener != 0 && EventDispatcher::HasInstance())
+        EventDispatcher::Instance().RemoveListener(QFEventID::OnlineInitSuccess, m_onlineListener);
+    m_onlineListener = 0;
+}
+
+void TrackingManager::OnOnlineInitSuccess() {
+    m_isReady = true;
+    while (!m_queueActionOnline.empty()) {
+        auto send = std::move(m_queueActionOnline.front());
+        m_queueActionOnline.pop_front();
+        send();
+    }
+}
 
 void TrackingManager::LogEvent(const std::string& eventName) {
     LogEvent(eventName, std::vector<Parameter>{});
@@ -16,11 +46,25 @@ void TrackingManager::LogEvent(const std::string& eventName, const std::string& 
 }
 
 void TrackingManager::LogEvent(const std::string& eventName, const std::string& parameterValue) {
-    LogEvent(eventName, "index", parameterValue);
+    LogEvent(eventName, INDEX, parameterValue);
 }
 
 void TrackingManager::LogEvent(const std::string& eventName, const std::vector<Parameter>& parameters) {
     m_logged.push_back(LoggedEvent{eventName, parameters});
+    if (m_logged.size() > kLoggedKept) m_logged.pop_front();
+    if (m_isReady) {
+        Send(eventName, parameters);
+        return;
+    }
+    m_queueActionOnline.push_back([this, eventName, parameters] { Send(eventName, parameters); });
+}
+
+void TrackingManager::Send(const std::string& eventName, const std::vector<Parameter>& parameters) {
+    Platform::AnalyticsService::LogEvent(eventName, parameters);
+}
+
+void TrackingManager::SetCurrentScreen(const std::string& screenName) {
+    if (m_isReady) Platform::AnalyticsService::SetCurrentScreen(screenName);
 }
 
 namespace {
@@ -48,7 +92,8 @@ std::string PriceTypeName(std::int32_t type) {
 }  // namespace
 
 std::string TrackingManager::GetConnectStatus() {
-    return Platform::NetworkReachability::IsReachable() ? "online" : "offline";
+    return Platform::NetworkReachability::IsReachable() ? TrackingEventParameterValue::ONLINE
+                                                        : TrackingEventParameterValue::OFFLINE;
 }
 
 std::int64_t TrackingManager::NextAccumulatedCount(const std::string& eventName, std::int32_t songID) {
@@ -60,31 +105,46 @@ std::int64_t TrackingManager::NextAccumulatedCount(const std::string& eventName,
 
 std::vector<TrackingManager::Parameter> TrackingManager::SongParameters(const SongDataModel& song) const {
     return {
-        {"song_name", song.SongNameDownload},
-        {"song_unlock_type", PriceTypeName(song.Price.Type)},
-        {"song_play_type", m_songPlayType},
-        {"song_order", "0"},
+        {TrackingEventParameterName::SONG_NAME, song.SongNameDownload},
+        {TrackingEventParameterName::SONG_UNLOCK_TYPE, PriceTypeName(song.Price.Type)},
+        {TrackingEventParameterName::SONG_PLAY_TYPE, m_songPlayType},
+        {TrackingEventParameterName::SONG_ORDER, std::int64_t{0}},
     };
 }
 
 void TrackingManager::LogSongStart(const SongDataModel& song, const std::string& songPlayType) {
     m_songPlayType = songPlayType;
-    const std::string event = "song_start";
     std::vector<Parameter> parameters = SongParameters(song);
-    parameters.push_back({"connection", GetConnectStatus()});
-    parameters.push_back({"accumulated_count", std::to_string(NextAccumulatedCount(event, song.ID))});
-    LogEvent(event, parameters);
+    parameters.emplace_back(TrackingEventParameterName::CONNECTION, GetConnectStatus());
+    parameters.emplace_back(TrackingEventParameterName::ACCUMULATED_COUNT,
+                            NextAccumulatedCount(TrackingEventName::SONG_START, song.ID));
+    LogEvent(TrackingEventName::SONG_START, parameters);
 }
 
-void TrackingManager::LogSongFail(const SongDataModel& song, std::int32_t songPercent,
-                                  std::int32_t lastNoteID) {
-    const std::string event = "song_fail";
+void TrackingManager::LogSongCompleted(const SongDataModel& song) {
     std::vector<Parameter> parameters = SongParameters(song);
-    parameters.push_back({"song_progress", std::to_string(songPercent)});
-    parameters.push_back({"song_last_note", std::to_string(lastNoteID)});
-    parameters.push_back({"connection", GetConnectStatus()});
-    parameters.push_back({"accumulated_count", std::to_string(NextAccumulatedCount(event, song.ID))});
-    LogEvent(event, parameters);
+    parameters.emplace_back(TrackingEventParameterName::CONNECTION, GetConnectStatus());
+    parameters.emplace_back(TrackingEventParameterName::ACCUMULATED_COUNT,
+                            NextAccumulatedCount(TrackingEventName::SONG_COMPLETED, song.ID));
+    LogEvent(TrackingEventName::SONG_COMPLETED, parameters);
+}
+
+void TrackingManager::LogSongFail(const SongDataModel& song, std::int32_t songPercent, std::int32_t lastNoteID) {
+    LogSongProgressEvent(TrackingEventName::SONG_FAIL, song, songPercent, lastNoteID);
+}
+
+void TrackingManager::LogSongEnd(const SongDataModel& song, std::int32_t songPercent, std::int32_t lastNoteID) {
+    LogSongProgressEvent(TrackingEventName::SONG_END, song, songPercent, lastNoteID);
+}
+
+void TrackingManager::LogSongProgressEvent(const char* eventName, const SongDataModel& song,
+                                           std::int32_t songPercent, std::int32_t lastNoteID) {
+    std::vector<Parameter> parameters = SongParameters(song);
+    parameters.emplace_back(TrackingEventParameterName::SONG_PROGRESS, songPercent);
+    parameters.emplace_back(TrackingEventParameterName::SONG_LAST_NOTE, lastNoteID);
+    parameters.emplace_back(TrackingEventParameterName::CONNECTION, GetConnectStatus());
+    parameters.emplace_back(TrackingEventParameterName::ACCUMULATED_COUNT, NextAccumulatedCount(eventName, song.ID));
+    LogEvent(eventName, parameters);
 }
 
 }  // namespace Quillfen

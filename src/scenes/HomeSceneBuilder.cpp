@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "scenes/InterimHome.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 
 namespace Quillfen::Corvala {
@@ -51,13 +52,13 @@ void SongRow(Platform::Scene& scene, Node* content, const SongDataModel& song, i
     const ProfileManager& profile = ProfileManager::Instance();
     std::string detail = song.Author;
     if (const std::int32_t best = profile.GetScoreOfSong(song.ID); best > 0)
-        detail += (detail.empty() ? "" : "  \u00B7  ") + std::string("best ") + std::to_string(best);
+        detail += (detail.empty() ? "" : "  \u00B7  ") + S::Term("SONG_BEST") + " " + std::to_string(best);
     S::Label(scene, row, "Detail", {{0, 0}, {1, 0.5f}, {0, 0.5f}, {190, 6}, {-470, -12}}, detail, 36, S::TextDim,
              Platform::Text::Alignment::UpperLeft);
     S::Label(scene, row, "Stars", {{1, 1}, {1, 1}, {1, 1}, {-34, -14}, {240, 56}}, StarsText(profile.GetStarOfSong(song.ID)),
              40, S::Gold, Platform::Text::Alignment::MiddleRight, true);
     const SongDataModel copy = song;
-    S::PillButton(scene, row, "ButtonPlay", {{1, 0}, {1, 0}, {1, 0}, {-30, 24}, {220, 92}}, "Play", "OnButtonPlay",
+    S::PillButton(scene, row, "ButtonPlay", {{1, 0}, {1, 0}, {1, 0}, {-30, 24}, {220, 92}}, S::Term("BUTTON_PLAY"), "OnButtonPlay",
                   [copy] { GameManager::Instance().PlaySong(copy, "home"); }, S::Pink, S::PinkDeep, 40);
 }
 
@@ -73,9 +74,10 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {60, 0}, {-500, 0}}, "QUILLFEN", 64, S::Text,
              Platform::Text::Alignment::MiddleLeft, true);
     home->SetCoinText(S::CoinBadge(scene, bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-50, 0}, {330, 100}}, 50));
-    S::Label(scene, canvas, "ListTitle", Place::TopBand(220, 90, 70), "Songs", 58, S::Text,
+    S::Label(scene, canvas, "ListTitle", Place::TopBand(220, 90, 70), S::Term("HOME_SONGS"), 58, S::Text,
              Platform::Text::Alignment::MiddleLeft, true);
 
+    PopUpLayerBuilder::Build(scene);
     const auto& songs = GameManager::Instance().ListSong.GetAllSong();
     Node* window = UiFactory::CreateBox(scene, "SongList", canvas,
                                         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kListTop / 2}, {-80, -kListTop}});
@@ -86,7 +88,7 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     scroll->content = content;
     for (std::size_t i = 0; i < songs.size(); ++i) SongRow(scene, &content->GetNode(), songs[i], static_cast<int>(i));
     if (songs.empty())
-        S::Label(scene, window, "Empty", Place::TopBand(80, 200, 40), "No songs yet: connect to download the catalogue",
+        S::Label(scene, window, "Empty", Place::TopBand(80, 200, 40), S::Term("HOME_EMPTY"),
                  44, S::TextDim);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 #include "startup/LoadingSceneController.h"
 #include "startup/LoadingTexts.h"
@@ -26,10 +27,10 @@ void LoadingSceneBuilder::Build(Platform::Scene& scene) {
 
     Node* loading = UiFactory::CreateBox(scene, "Loading", canvas, Place::Fill());
     Node* card = S::Card(scene, loading, "Card", Place::Centre({0, 60}, {860, 640}));
-    S::Label(scene, card, "Heading", Place::TopBand(60, 70), toLevel ? "Next up" : LoadingTexts::Loading(), 46,
+    S::Label(scene, card, "Heading", Place::TopBand(60, 70), toLevel ? S::Term("LOADING_NEXT_UP") : LoadingTexts::Loading(), 46,
              S::TextDim);
     S::Label(scene, card, "SongName", Place::TopBand(140, 130, 40),
-             toLevel ? GameManager::Instance().CurrentSong.Name : "Home", 78, S::Text,
+             toLevel ? GameManager::Instance().CurrentSong.Name : S::Term("BUTTON_HOME"), 78, S::Text,
              Platform::Text::Alignment::MiddleCenter, true);
     if (toLevel)
         S::Label(scene, card, "Artist", Place::TopBand(270, 70, 40), GameManager::Instance().CurrentSong.Author, 44,
@@ -59,6 +60,7 @@ void LoadingSceneBuilder::Build(Platform::Scene& scene) {
                   S::CyanDeep, 44);
     failed->SetActive(false);
 
+    PopUpLayerBuilder::Build(scene);
     controller->SetParts({loading, fill, percent, failed, reason, &cancel->GetNode()});
 }
 

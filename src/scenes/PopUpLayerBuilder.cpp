@@ -1,6 +1,5 @@
 #include "scenes/PopUpLayerBuilder.h"
 
-#include "core/PopupRequests.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
@@ -49,13 +48,6 @@ void PopUpLayerBuilder::InstallForEveryScene() {
     Platform::SceneLoader::AddSceneChangedHandler([](Platform::Scene& scene) {
         if (UIPopUpManager::Instance() == nullptr) Build(scene);
     });
-    // The layer has its own canvas, so the parent the caller names is not needed.
-    PopupRequests::Open = [](const std::string& resourcePath, Platform::Node* /*parent*/) {
-        UIPopUpManager* manager = UIPopUpManager::Instance();
-        if (manager == nullptr) manager = Build(*Platform::SceneLoader::ActiveScene());
-        return manager->CreatePopUp(resourcePath, PopUpAppearType::ScaleSmallToBig, UIPopUpManager::kAppearTime,
-                                    {}, true, true) != nullptr;
-    };
 }
 
 }  // namespace Quillfen

@@ -4,9 +4,11 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "scenes/PopUpLook.h"
 #include "startup/GameInitializer.h"
 #include "ui/ScriptLocalization.h"
+#include "ui/UIPopUpAchievement.h"
 #include "ui/UIPopUpGameConsent.h"
 #include "ui/UIPopUpNotification.h"
 #include "ui/UIPopUpResources.h"
@@ -47,9 +49,105 @@ UIPopUp* BuildGameConsent(Node& root) {
     return popup;
 }
 
+// A rounded box with a button on it, placed by its top-left corner in the panel (units from the
+// panel's left and top edges).
+Platform::Button* PlacedButton(Node& panel, const std::string& actionName, const std::string& label, float left,
+                               float top, float width, float height, int fontSize) {
+    Node* node = PopUpLook::Child(panel, actionName.substr(2));
+    PopUpLook::Rect(*node, {0, 1}, {0, 1}, {left, -top - height}, {left + width, -top});
+    auto* image = node->AddComponent<Platform::Image>();
+    image->color = PopUpLook::kPrimary;
+    image->cornerRadius = height / 2;
+    auto* button = node->AddComponent<Platform::Button>();
+    button->actionName = actionName;
+    Node* text = PopUpLook::Child(*node, "Label");
+    PopUpLook::Rect(*text, {0, 0}, {1, 1}, {8, 0}, {-8, 0});
+    auto* caption = text->AddComponent<Platform::Text>();
+    caption->text = label;
+    caption->fontName = "Bold";
+    caption->fontSize = fontSize;
+    caption->alignment = Platform::Text::Alignment::MiddleCenter;
+    return button;
+}
+
+Platform::Text* PlacedText(Node& parent, const std::string& name, float left, float top, float right, float bottom,
+                           int fontSize, Platform::Color color, Platform::Text::Alignment alignment,
+                           bool bold = false) {
+    Node* node = PopUpLook::Child(parent, name);
+    PopUpLook::Rect(*node, {0, 1}, {0, 1}, {left, -bottom}, {right, -top});
+    auto* text = node->AddComponent<Platform::Text>();
+    text->fontSize = fontSize;
+    text->color = color;
+    text->alignment = alignment;
+    if (bold) text->fontName = "Bold";
+    return text;
+}
+
+UIPopUp* BuildAchievement(Node& root) {
+    constexpr float kWidth = 960, kHeight = 1640, kRowTop = 330, kRowHeight = 94, kRowGap = 8, kRowWidth = 880;
+    constexpr int kRows = 11;
+    constexpr Platform::Color kGold{1.0f, 0.82f, 0.30f, 1};
+    Node* panel = PopUpLook::Panel(root, {kWidth, kHeight});
+    auto* popup = root.AddComponent<UIPopUpAchievement>();
+    popup->m_txtTitle = PopUpLook::Title(*panel, ScriptLocalization::Get("ACHIEVEMENTS"));
+    // The tabs on the left, the coin total with a coin beside it on the right.
+    Node* coin = PopUpLook::Child(*panel, "CoinIcon");
+    PopUpLook::Rect(*coin, {0, 1}, {0, 1}, {kWidth - 270, -270}, {kWidth - 226, -226});
+    auto* coinImage = coin->AddComponent<Platform::Image>();
+    coinImage->color = kGold;
+    coinImage->cornerRadius = 22;
+    coinImage->raycastTarget = false;
+    popup->m_txtCoin = PlacedText(*panel, "CoinTotal", kWidth - 214, 218, kWidth - 40, 278, 44, kGold,
+                                  Platform::Text::Alignment::MiddleLeft, true);
+    popup->m_btnTabDaily = PlacedButton(*panel, "OnButtonTabDaily", ScriptLocalization::Get("ACHIEVEMENT_DAILY"), 40,
+                                        200, 300, 96, 40);
+    popup->m_btnTabOnce = PlacedButton(*panel, "OnButtonTabOnce", ScriptLocalization::Get("ACHIEVEMENT_ONCE"), 356,
+                                       200, 300, 96, 40);
+    for (int i = 0; i < kRows; ++i) {
+        UIPopUpAchievement::Row row;
+        const float top = kRowTop + i * (kRowHeight + kRowGap), left = (kWidth - kRowWidth) / 2;
+        row.node = PopUpLook::Child(*panel, "Row" + std::to_string(i));
+        PopUpLook::Rect(*row.node, {0, 1}, {0, 1}, {left, -top - kRowHeight}, {left + kRowWidth, -top});
+        row.background = row.node->AddComponent<Platform::Image>();
+        row.background->cornerRadius = 22;
+        row.background->raycastTarget = false;
+        row.title = PlacedText(*row.node, "Title", 24, 8, 440, 50, 34, PopUpLook::kTitle,
+                               Platform::Text::Alignment::MiddleLeft, true);
+        row.description = PlacedText(*row.node, "Description", 24, 50, 444, 86, 24, PopUpLook::kBody,
+                                     Platform::Text::Alignment::MiddleLeft);
+        Node* bar = PopUpLook::Child(*row.node, "ProgressBar");
+        PopUpLook::Rect(*bar, {0, 1}, {0, 1}, {452, -46}, {632, -24});
+        auto* barImage = bar->AddComponent<Platform::Image>();
+        barImage->color = {0.10f, 0.08f, 0.20f, 1};
+        barImage->cornerRadius = 11;
+        barImage->raycastTarget = false;
+        Node* fill = PopUpLook::Child(*bar, "Fill");
+        PopUpLook::Rect(*fill, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        row.progressFill = fill->AddComponent<Platform::Image>();
+        row.progressFill->color = PopUpLook::kPrimary;
+        row.progressFill->type = Platform::Image::Type::Filled;
+        row.progressFill->fillMethod = Platform::Image::FillMethod::Horizontal;
+        row.progressFill->cornerRadius = 11;
+        row.progressFill->raycastTarget = false;
+        row.progressText = PlacedText(*row.node, "Progress", 452, 52, 632, 86, 26, PopUpLook::kBody,
+                                      Platform::Text::Alignment::MiddleCenter);
+        row.reward = PlacedText(*row.node, "Reward", 640, 20, 736, 74, 32, kGold, Platform::Text::Alignment::MiddleCenter,
+                                true);
+        row.claim = PlacedButton(*row.node, "OnButtonClaim", ScriptLocalization::Get("CLAIM"), 744, 17, 124, 60, 28);
+        row.claimed = PlacedText(*row.node, "Claimed", 744, 17, 868, 77, 26, PopUpLook::kBody,
+                                 Platform::Text::Alignment::MiddleCenter);
+        row.claimed->text = ScriptLocalization::Get("CLAIMED");
+        popup->m_rows.push_back(row);
+    }
+    popup->m_btnClosePopUp =
+        PopUpLook::MakeButton(*panel, "OnButtonClose", ScriptLocalization::CLOSE(), false, 90, 420);
+    return popup;
+}
+
 }  // namespace
 
 void PopUpTemplates::RegisterAll() {
+    UIPopUpResources::Register(UIPopUpAchievement::kResourcePath, {"", BuildAchievement});
     UIPopUpResources::Register(kNotification, {"", BuildNotification});
     UIPopUpResources::Register(UIPopUpGameConsent::kResourcePath, {"", BuildGameConsent});
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/Enums.h"
-#include "core/PopupRequests.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "data/QFGameConfig.h"
@@ -18,6 +17,8 @@
 #include "platform/services/EuRegionCheck.h"
 #include "platform/storage/PreferenceStore.h"
 #include "startup/QFSceneManager.h"
+#include "ui/UIPopUpGameConsent.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen {
 
@@ -133,7 +134,12 @@ void GameInitializer::HandleRegionAnswer(const std::string& answerJson) {
 void GameInitializer::CreatePopupAdsConsent(const std::string& result) {
     ++m_consentPopups;
     const std::string& path = QFGameConfig::Instance().PathPopupGameConsent;
-    PopupRequests::OpenByPath(path, m_canvas);
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    UIPopUp* popup = popups == nullptr ? nullptr
+                                       : popups->CreatePopUp(path, PopUpAppearType::ScaleSmallToBig,
+                                                             UIPopUpManager::kAppearTime, {}, true, true);
+    // The popup leads on once the player has chosen.
+    if (auto* consent = dynamic_cast<UIPopUpGameConsent*>(popup)) consent->StartGame = [this] { StartGame(); };
     TrackingManager::Instance().LogEvent(CHECK_USER_EU_REGION, result);
 }
 

@@ -57,7 +57,7 @@ std::string DataFixture::RemoteRecord(const std::map<std::string, std::string>& 
 std::vector<std::string> DataFixture::Logged(const std::string& event) {
     std::vector<std::string> values;
     for (const auto& e : TrackingManager::Instance().LoggedEvents()) {
-        if (e.Name == event) values.push_back(e.Parameters.empty() ? "" : e.Parameters.front().second);
+        if (e.Name == event) values.push_back(e.Parameters.empty() ? "" : e.Parameters.front().Text());
     }
     return values;
 }

@@ -52,7 +52,7 @@ TEST_F(GameManagerTest, SongStartCarriesTheSongSetWithItsRunningCount) {
     ASSERT_EQ(last.Name, "song_start");
     const std::vector<TrackingManager::Parameter> expected = {
         {"song_name", "pixel_quest"}, {"song_unlock_type", "Coin"}, {"song_play_type", "result"},
-        {"song_order", "0"},          {"connection", "online"},     {"accumulated_count", "2"},
+        {"song_order", std::int64_t{0}}, {"connection", "online"}, {"accumulated_count", std::int64_t{2}},
     };
     EXPECT_EQ(last.Parameters, expected);
     EXPECT_EQ(Platform::PreferenceStore::GetInt("song_start_2"), 3);

@@ -142,9 +142,9 @@ TEST_F(PauseContinueTest, AContinueResumesTheMusicOneSecondBackOnTheNextTap) {
 TEST_F(PauseContinueTest, TheEndPanelReportsTheShareOfTheSongPlayed) {
     struct Case {
         int consumed, notes;
-        const char* progress;
+        std::int64_t progress;
     };
-    for (const Case c : {Case{3, 8, "37"}, Case{0, 0, "0"}}) {
+    for (const Case c : {Case{3, 8, 37}, Case{0, 0, 0}}) {
         Open(EvenNotes(8, 10.0f, 1.0f));
         MainGameController::NoteConsumed = c.consumed;
         MainGameController::SongNoteCount = c.notes;
@@ -158,7 +158,7 @@ TEST_F(PauseContinueTest, TheEndPanelReportsTheShareOfTheSongPlayed) {
                                                                          fail->Parameters.begin() + 6);
         EXPECT_EQ(progress,
                   (std::vector<Quillfen::TrackingManager::Parameter>{
-                      {"song_progress", c.progress}, {"song_last_note", std::to_string(c.consumed)}}));
+                      {"song_progress", c.progress}, {"song_last_note", c.consumed}}));
         Step();
         EXPECT_EQ(Quillfen::Platform::SceneLoader::ActiveBuildIndex(), 3) << "no continue is offered yet";
     }

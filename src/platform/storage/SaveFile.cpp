@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/DamagedFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveCipher.h"
 #include "platform/storage/SaveKey.h"
@@ -23,15 +24,6 @@ bool Fail(SaveFile::Failure* reason, SaveFile::Failure failure) {
 std::optional<std::string> FailLoad(SaveFile::Failure* reason, SaveFile::Failure failure) {
     Fail(reason, failure);
     return std::nullopt;
-}
-
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
 }
 
 bool SaveLocked(const std::filesystem::path& path, std::string_view text, const SaveKey& key,
@@ -130,16 +122,13 @@ std::optional<std::string> SaveFile::SetAside(const std::string& name) {
     std::lock_guard lock(g_saveMutex);
     std::error_code ec;
     if (!std::filesystem::exists(*path, ec)) return std::nullopt;
-    std::string base = name + ".damaged-" + UtcStamp();
-    std::string aside = base;
-    // Never replace an earlier damaged copy.
-    for (int i = 1; std::filesystem::exists(DataFolder::Path() / aside, ec); ++i)
-        aside = base + "-" + std::to_string(i);
-    std::filesystem::rename(*path, DataFolder::Path() / aside, ec);
-    if (ec) {
-        Log::Error("save file " + name + " could not be kept aside: " + ec.message());
+    std::string error;
+    const auto moved = DamagedFile::SetAside(*path, &error);
+    if (!moved) {
+        Log::Error("save file " + name + " could not be kept aside: " + error);
         return std::nullopt;
     }
+    const std::string aside = moved->filename().string();
     Log::Warning("save file " + name + " kept aside as " + aside);
     return aside;
 }
