@@ -17,7 +17,6 @@
 #include "platform/services/EuRegionCheck.h"
 #include "platform/storage/PreferenceStore.h"
 #include "startup/QFSceneManager.h"
-#include "ui/UIPopUpGameConsent.h"
 #include "ui/UIPopUpManager.h"
 
 namespace Quillfen {
@@ -135,11 +134,9 @@ void GameInitializer::CreatePopupAdsConsent(const std::string& result) {
     ++m_consentPopups;
     const std::string& path = QFGameConfig::Instance().PathPopupGameConsent;
     UIPopUpManager* popups = UIPopUpManager::Instance();
-    UIPopUp* popup = popups == nullptr ? nullptr
-                                       : popups->CreatePopUp(path, PopUpAppearType::ScaleSmallToBig,
-                                                             UIPopUpManager::kAppearTime, {}, true, true);
-    // The popup leads on once the player has chosen.
-    if (auto* consent = dynamic_cast<UIPopUpGameConsent*>(popup)) consent->StartGame = [this] { StartGame(); };
+    // The popup's template leads the start-up on once the player has chosen.
+    if (popups != nullptr)
+        popups->CreatePopUp(path, PopUpAppearType::ScaleSmallToBig, UIPopUpManager::kAppearTime, {}, true, true);
     TrackingManager::Instance().LogEvent(CHECK_USER_EU_REGION, result);
 }
 

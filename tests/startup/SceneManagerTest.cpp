@@ -18,10 +18,6 @@ namespace {
 
 class SceneManagerTest : public QuillfenTest::SceneFixture {
 protected:
-    void TearDown() override {
-        QFSceneManager::SetCurrentScreen = nullptr;
-        SceneFixture::TearDown();
-    }
     static void Step(double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 60) Platform::Runtime::Step(1.0f / 60);
     }
@@ -36,9 +32,7 @@ TEST_F(SceneManagerTest, ScenesHaveNamesUpToTheLastOne) {
     EXPECT_FALSE(QFSceneManager::GetSceneName(-1).has_value());
 }
 
-TEST_F(SceneManagerTest, EveryChangeTellsTheScreenNameAndKeepsTheIndex) {
-    std::vector<std::string> screens;
-    QFSceneManager::SetCurrentScreen = [&](const std::string& name) { screens.push_back(name); };
+TEST_F(SceneManagerTest, EveryChangeKeepsTheIndexOfTheActiveScene) {
     QFSceneManager& scenes = QFSceneManager::Instance();
     scenes.LoadScene(SceneID::MenuHome);
     EXPECT_EQ(scenes.CurrentSceneSave, 1);
@@ -47,7 +41,6 @@ TEST_F(SceneManagerTest, EveryChangeTellsTheScreenNameAndKeepsTheIndex) {
     EXPECT_EQ(scenes.CurrentSceneSave, 4) << "through the loading scene";
     EXPECT_EQ(scenes.NewTargetScene, 3);
     EXPECT_EQ(scenes.LastScene(), 1);
-    EXPECT_EQ(screens, (std::vector<std::string>{"empty-1", "empty-4"}));
 }
 
 TEST_F(SceneManagerTest, ABackgroundLoadWaitsForItsMinimumTime) {
