@@ -26,6 +26,9 @@ public:
 
     // A text's alignment as a style at the canvas's scale.
     static TextStyle StyleOf(const Text& text, float scale);
+    // The style a best-fit text is drawn with in a box of that size (pixels): the largest font
+    // size, from the text's own down to its minimum, whose wrapped lines fit the box.
+    static TextStyle FittedStyle(Renderer& renderer, const Text& text, float scale, float width, float height);
     // The active canvases in drawing order.
     static std::vector<const Canvas*> CanvasesInOrder();
 
