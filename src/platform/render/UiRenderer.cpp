@@ -85,6 +85,24 @@ TextStyle UiRenderer::FittedStyle(Renderer& renderer, const Text& text, float sc
     return style;
 }
 
+TextStyle UiRenderer::CachedFit(Renderer& renderer, const Text& text, float scale, float width, float height) {
+    TextStyle style = StyleOf(text, scale);
+    if (!text.resizeTextForBestFit) return style;
+    Fit& fit = m_fits[&text];
+    if (fit.text != text.text || fit.scale != scale || fit.width != width || fit.height != height ||
+        fit.fontSize != text.fontSize || fit.minSize != text.resizeTextMinSize || fit.bold != style.bold) {
+        // A place may be reused by another text; the entry is keyed by everything the fit depends on.
+        if (m_fits.size() > 1024) {
+            m_fits.clear();
+            return CachedFit(renderer, text, scale, width, height);
+        }
+        fit = {text.text, scale, width, height, text.fontSize, text.resizeTextMinSize, style.bold,
+               FittedStyle(renderer, text, scale, width, height).pixelSize};
+    }
+    style.pixelSize = fit.pixelSize;
+    return style;
+}
+
 void UiRenderer::DrawNode(Renderer& renderer, const Node& node, float screenHeight) {
     if (!node.ActiveInHierarchy() || node.IsDestroyed()) return;
     if (const auto* rect = node.GetComponent<RectTransform>()) {
@@ -119,7 +137,7 @@ void UiRenderer::DrawNode(Renderer& renderer, const Node& node, float screenHeig
             ++m_drawn;
         }
         if (text != nullptr && text->IsShown() && alpha > 0 && !text->text.empty()) {
-            const TextStyle style = FittedStyle(renderer, *text, scale, box.w, box.h);
+            const TextStyle style = CachedFit(renderer, *text, scale, box.w, box.h);
             if (text->shadowColor.a > 0) {
                 const PixelRect shadow{box.x + text->shadowOffset.x * scale, box.y - text->shadowOffset.y * scale,
                                        box.w, box.h};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -34,6 +36,17 @@ public:
 
 private:
     void DrawNode(Renderer& renderer, const Node& node, float screenHeight);
+    // FittedStyle, worked out again only when the text, its box or its sizes change.
+    TextStyle CachedFit(Renderer& renderer, const Text& text, float scale, float width, float height);
+
+    struct Fit {
+        std::string text;
+        float scale = 0, width = 0, height = 0;
+        int fontSize = 0, minSize = 0;
+        bool bold = false;
+        float pixelSize = 0;
+    };
+    std::unordered_map<const Text*, Fit> m_fits;
 
     TextureCache& m_textures;
     int m_drawn = 0;
