@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "app/CatalogueSongLoader.h"
+#include "app/ChartCommands.h"
 #include "app/GameWindow.h"
 #include "app/LevelHud.h"
-#include "app/PlayableChart.h"
 #include "audio/SoundManager.h"
-#include "chart/ChartParser.h"
+#include "chart/ChartVerdict.h"
 #include "chart/TovikConfig.h"
 #include "core/Enums.h"
 #include "core/EventDispatcher.h"
@@ -34,6 +34,7 @@
 #include "scenes/LevelSceneBuilder.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/UIGameplay.h"
+#include "themes/ThemeEffects.h"
 #include "themes/VfxLightRoadManager.h"
 
 namespace Quillfen::App {
@@ -57,20 +58,25 @@ bool LoadSongForWindow(std::int32_t id, std::string& name, std::string& error) {
 }
 
 bool LoadChart(const WindowPlay::Options& options, std::string& error) {
-    Corvala::TypeOfData::SongDataModel song;
-    if (!Corvala::ChartParser::Parse(options.chartText, song, error) || !IsPlayableChart(song, error))
-        return false;
+    Corvala::ChartVerdict::Result verdict;
+    if (!Corvala::ChartVerdict::Judge(options.chartText, verdict, error)) return false;
     SoundManager& sound = SoundManager::Instance();
     sound.SongDataString = options.chartText;
     if (options.musicFile.empty()) {
-        const auto& last = song.eventList.back();
+        const auto& last = verdict.song.eventList.back();
         sound.SoundLength = std::max(last.StartTime, last.EndTime) + 2.0f;
-        return true;
+    } else {
+        std::string reason;
+        if (!sound.LoadMusicFile(options.musicFile, &reason)) {
+            error = "cannot play the music " + options.musicFile + ": " + reason;
+            return false;
+        }
+        Corvala::ChartVerdict::Options withMusic;
+        withMusic.musicSeconds = sound.SoundLength;
+        Corvala::ChartVerdict::Judge(options.chartText, withMusic, verdict, error);
     }
-    std::string reason;
-    if (sound.LoadMusicFile(options.musicFile, &reason)) return true;
-    error = "cannot play the music " + options.musicFile + ": " + reason;
-    return false;
+    PrintChartWarnings(verdict.warnings);
+    return true;
 }
 
 const char* EndTitle(const std::string& state, const std::string& reason) {
@@ -114,9 +120,10 @@ struct Level {
         ++frame;
     }
 
+    // The level's clock says whether the music is still a song clock to measure against; the
+    // level's parts are gone with its scene once the result screen has opened.
     bool MusicPlaying() const {
-        return parts.spawnerController != nullptr && parts.spawnerController->m_isSongPlayed &&
-               MainGameState::MainGamePlayState == MainGameState::GameState::Playing;
+        return SceneLoader::ActiveBuildIndex() == kLevel && Corvala::LevelSongClock::CurrentOffset().has_value();
     }
 
     float FrameTime(float dt) {
@@ -135,6 +142,8 @@ struct Level {
             case WindowPlay::Options::Moment::Fever:
                 return Corvala::VfxLightRoadManager::ComboState ==
                        Corvala::VfxLightRoadManager::FerVerTimeStatus::Enable;
+            case WindowPlay::Options::Moment::Step:
+                return look != nullptr && look->Theme() != nullptr && look->Theme()->ColourSteps() > 0;
             case WindowPlay::Options::Moment::Time:
                 break;
         }
@@ -260,6 +269,10 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
     GameWindow window;
     GameWindow::Options wo;
     wo.window.offscreen = options.offscreen;
+    if (options.windowWidth > 0 && options.windowHeight > 0) {
+        wo.window.width = options.windowWidth;
+        wo.window.height = options.windowHeight;
+    }
     // A picture of a moment is asked for when the moment comes.
     if (options.screenshotMoment == Options::Moment::Time) wo.screenshotPath = options.screenshotPath;
     wo.screenshotAt = options.screenshotAt;
@@ -310,8 +323,10 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
 }
 
 bool WindowPlay::ParseMoment(const std::string& text, Options& options) {
-    if (text == "halt" || text == "fever") {
-        options.screenshotMoment = text == "halt" ? Options::Moment::Halt : Options::Moment::Fever;
+    if (text == "halt" || text == "fever" || text == "step") {
+        options.screenshotMoment = text == "halt"    ? Options::Moment::Halt
+                                   : text == "fever" ? Options::Moment::Fever
+                                                     : Options::Moment::Step;
         return true;
     }
     try {
