@@ -5,6 +5,7 @@
 
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
+#include "online/TrackingEventParameterValue.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Image.h"
@@ -12,7 +13,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "scenes/InterimHome.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
+#include "ui/ScriptLocalization.h"
+#include "ui/UIPopUpAchievement.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen::Corvala {
 
@@ -58,7 +63,7 @@ void SongRow(Platform::Scene& scene, Node* content, const SongDataModel& song, i
              40, S::Gold, Platform::Text::Alignment::MiddleRight, true);
     const SongDataModel copy = song;
     S::PillButton(scene, row, "ButtonPlay", {{1, 0}, {1, 0}, {1, 0}, {-30, 24}, {220, 92}}, "Play", "OnButtonPlay",
-                  [copy] { GameManager::Instance().PlaySong(copy, "home"); }, S::Pink, S::PinkDeep, 40);
+                  [copy] { GameManager::Instance().PlaySong(copy, TrackingEventParameterValue::HOME); }, S::Pink, S::PinkDeep, 40);
 }
 
 }  // namespace
@@ -73,6 +78,16 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {60, 0}, {-500, 0}}, "QUILLFEN", 64, S::Text,
              Platform::Text::Alignment::MiddleLeft, true);
     home->SetCoinText(S::CoinBadge(scene, bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-50, 0}, {330, 100}}, 50));
+    // The achievements, in a popup over the home screen.
+    UIPopUpManager* popups = PopUpLayerBuilder::Build(scene);
+    S::PillButton(scene, bar, "ButtonAchievement", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-400, 0}, {280, 96}},
+                  ScriptLocalization::Get("ACHIEVEMENTS"), "OnButtonAchievement",
+                  [popups] {
+                      popups->PlayButtonSound();
+                      popups->CreatePopUp(UIPopUpAchievement::kResourcePath, PopUpAppearType::ScaleSmallToBig,
+                                          UIPopUpManager::kAppearTime, {}, true, true);
+                  },
+                  S::Cyan, S::CyanDeep, 38);
     S::Label(scene, canvas, "ListTitle", Place::TopBand(220, 90, 70), "Songs", 58, S::Text,
              Platform::Text::Alignment::MiddleLeft, true);
 

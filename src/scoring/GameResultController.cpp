@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "achievements/AchievementManager.h"
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "core/Enums.h"
@@ -24,11 +25,9 @@ using Platform::PreferenceStore;
 
 namespace {
 
-constexpr const char* SONG_END = "song_end";
-constexpr const char* SONG_COMPLETED = "song_completed";
-constexpr const char* REPLAY = "replay";
-constexpr const char* NEXT_SONG = "next_song";
-constexpr const char* HOME = "home";
+constexpr const char* REPLAY = TrackingEventParameterValue::REPLAY;
+constexpr const char* NEXT_SONG = TrackingEventParameterValue::NEXT_SONG;
+constexpr const char* HOME = TrackingEventParameterValue::HOME;
 
 std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
@@ -71,11 +70,8 @@ Platform::Routine GameResultController::IEStart() {
     const std::int32_t notes = MainGameController::SongNoteCount;
     const std::int32_t percent = notes > 0 ? MainGameController::NoteConsumed * 100 / notes : 0;
     TrackingManager& tracking = TrackingManager::Instance();
-    tracking.LogEvent(SONG_END, {{"song_name", song.Name},
-                                 {"song_id", std::to_string(song.ID)},
-                                 {"song_percent", std::to_string(percent)},
-                                 {"last_note_id", std::to_string(MainGameController::NoteConsumed)}});
-    if (star > 2) tracking.LogEvent(SONG_COMPLETED, {{"song_name", song.Name}, {"song_id", std::to_string(song.ID)}});
+    tracking.LogSongEnd(song, percent, MainGameController::NoteConsumed);
+    if (star > 2) tracking.LogSongCompleted(song);
 
     CreateSong();
     StartRoutine(IEStarAnimation(star));
@@ -89,6 +85,7 @@ Platform::Routine GameResultController::IEStart() {
 
     if (shown) co_await Platform::WaitForSeconds(2.0f);
     game.ListenLastSong();
+    AchievementManager::Instance().SaveAchievementData();
     m_startDone = true;
 }
 
@@ -129,7 +126,7 @@ void GameResultController::ShowLeaderboardSong(const SongDataModel& songData) {
 }
 
 void GameResultController::TrackFirstAction(bool first, const char* value) {
-    if (first) TrackingManager::Instance().LogEvent(FIRST_TIME_ACTION_AFTER_PLAY_GAME, value);
+    if (first) TrackingManager::Instance().LogEvent(TrackingEventName::FIRST_TIME_ACTION_AFTER_PLAY_GAME, value);
 }
 
 // The handlers touch nothing of the screen after the scene change: called between frames, the

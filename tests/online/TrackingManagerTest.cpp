@@ -16,6 +16,8 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/PreferenceStore.h"
+#include "startup/GameInitializer.h"
+#include "startup/QFSceneManager.h"
 #include "support/LevelFixture.h"
 
 namespace {
@@ -229,6 +231,20 @@ TEST_F(TrackingManagerTest, OfflineSongEventsSayOffline) {
         EXPECT_EQ(connection->Text(), "offline");
     }
     EXPECT_EQ(events[1].params[2], AnalyticsParameter("song_play_type", "result")) << "kept from the start";
+}
+
+TEST_F(TrackingManagerTest, EverySceneChangeIsReportedAsTheCurrentScreen) {
+    GameInitializer::ConnectServices();  // as the start-up does
+    QFSceneManager::Instance();
+    Ready();
+    LoadTestScene(2, [](Platform::Scene&) {});
+    QFSceneManager::Instance().LoadScene(SceneID::GameResult);
+    Platform::Runtime::Step(1.0f / 60);
+    std::vector<std::string> screens;
+    for (const auto& e : StoredEvents())
+        if (e.name == "screen_view") screens.push_back(e.params.at(0).Text());
+    EXPECT_EQ(screens, (std::vector<std::string>{"test-scene-2", "empty-3"}));
+    QFSceneManager::SetCurrentScreen = nullptr;
 }
 
 TEST(TrackingCallSitesTest, NoEventNameIsWrittenAsALooseString) {

@@ -75,7 +75,7 @@ protected:
     static std::vector<std::string> RegionResults() {
         std::vector<std::string> results;
         for (const auto& e : TrackingManager::Instance().LoggedEvents())
-            if (e.Name == "check_user_eu_region" && !e.Parameters.empty()) results.push_back(e.Parameters.front().second);
+            if (e.Name == "check_user_eu_region" && !e.Parameters.empty()) results.push_back(e.Parameters.front().Text());
         return results;
     }
 
