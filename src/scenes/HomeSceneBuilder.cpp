@@ -78,18 +78,18 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {60, 0}, {-500, 0}}, "QUILLFEN", 64, S::Text,
              Platform::Text::Alignment::MiddleLeft, true);
     home->SetCoinText(S::CoinBadge(scene, bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-50, 0}, {330, 100}}, 50));
+    S::Label(scene, canvas, "ListTitle", Place::TopBand(220, 90, 70), "Songs", 58, S::Text,
+             Platform::Text::Alignment::MiddleLeft, true);
     // The achievements, in a popup over the home screen.
     UIPopUpManager* popups = PopUpLayerBuilder::Build(scene);
-    S::PillButton(scene, bar, "ButtonAchievement", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-400, 0}, {280, 96}},
+    S::PillButton(scene, canvas, "ButtonAchievement", {{1, 1}, {1, 1}, {1, 1}, {-40, -218}, {340, 94}},
                   ScriptLocalization::Get("ACHIEVEMENTS"), "OnButtonAchievement",
                   [popups] {
                       popups->PlayButtonSound();
                       popups->CreatePopUp(UIPopUpAchievement::kResourcePath, PopUpAppearType::ScaleSmallToBig,
                                           UIPopUpManager::kAppearTime, {}, true, true);
                   },
-                  S::Cyan, S::CyanDeep, 38);
-    S::Label(scene, canvas, "ListTitle", Place::TopBand(220, 90, 70), "Songs", 58, S::Text,
-             Platform::Text::Alignment::MiddleLeft, true);
+                  S::Cyan, S::CyanDeep, 36);
 
     const auto& songs = GameManager::Instance().ListSong.GetAllSong();
     Node* window = UiFactory::CreateBox(scene, "SongList", canvas,
