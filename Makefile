@@ -4,7 +4,7 @@ RELEASE := build/release
 ASAN := build/asan
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps play release test asan bench tools content format clean
+.PHONY: deps play release test asan bench tools content format clean fuzz tsan
 
 deps:
 	@scripts/install-deps
@@ -24,6 +24,27 @@ asan: deps
 
 test: asan
 	cd $(ASAN) && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+# libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer), FUZZ_SECONDS each,
+# FUZZ_JOBS at a time (FUZZ_TARGETS="Chart OggDecoder" for some); fails on any finding (kept in
+# build/fuzz/findings). `make test` replays
+# the committed corpora of the same targets.
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
+FUZZ_TARGETS ?=
+fuzz: deps
+	@cmake -S . -B $(FUZZ) $(CMAKE_COMMON) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQF_SANITIZE=ON -DQF_FUZZ=ON -DQF_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ) -j $(JOBS)
+	@tests/fuzz/run-fuzzers.sh $(FUZZ)/bin $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ) $(FUZZ_TARGETS)
+
+# The audio, network and storage tests under ThreadSanitizer (clang).
+TSAN := build/tsan
+TSAN_TESTS ?= test_platform_audio|test_audio|test_platform_net|test_platform_storage|test_storage
+tsan: deps
+	@cmake -S . -B $(TSAN) $(CMAKE_COMMON) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQF_TSAN=ON -DQF_BUILD_TESTS=ON >/dev/null
+	@cmake --build $(TSAN) -j $(JOBS) --target quillfen $$(echo "$(TSAN_TESTS)" | tr '|' ' ')
+	cd $(TSAN) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest -j $(JOBS) --output-on-failure --timeout 300 -L "^($(TSAN_TESTS))$$"
 
 bench: release
 	@for b in $(RELEASE)/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done

@@ -12,6 +12,14 @@ if(QF_SANITIZE)
   target_compile_options(qf_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(qf_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(QF_FUZZ)
+  # Coverage for libFuzzer everywhere; only the fuzz programs link its main.
+  target_compile_options(qf_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+if(QF_TSAN)
+  target_compile_options(qf_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(qf_options INTERFACE -fsanitize=thread)
+endif()
 
 # One executable per folder of sources: tests/<folder>, bench/<file>, tools/<folder>.
 function(qf_collect_sources out)

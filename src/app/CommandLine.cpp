@@ -10,6 +10,7 @@
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioMixer.h"
 #include "data/QFGameConfig.h"
+#include "platform/engine/Log.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/EuRegionCheck.h"
 #include "platform/storage/DataFolder.h"
@@ -18,6 +19,9 @@ namespace Quillfen::App {
 
 void ApplyCommonOptions(const CommandContext& context) {
     if (!context.dataDir.empty()) Platform::DataFolder::Override(context.dataDir);
+    // What a killed process left half written; files other live processes are writing stay.
+    if (const int removed = Platform::DataFolder::RemoveLeftovers(); removed > 0)
+        Platform::Log::Info("removed " + std::to_string(removed) + " temporary files left by an interrupted write");
     if (!context.country.empty()) Platform::DeviceInfo::SetNetworkCountry(context.country);
     if (context.audioRate > 0) SoundManager::EngineSettings.SampleRate = context.audioRate;
     if (context.audioBuffer > 0) SoundManager::EngineSettings.BufferFrames = context.audioBuffer;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/CommandContext.h"
+#include "audio/AmazonStorageController.h"
 #include "audio/StorageManager.h"
 #include "data/GameDataFilePath.h"
 #include "data/GameManager.h"
@@ -163,6 +164,7 @@ int RunSongFetch(int id, const std::vector<std::string>& storage) {
     Transfer music{stem + ".ogg", &lastWarning, false, false, {}, false};
     Transfer chart{stem + ".json", &lastWarning, false, false, {}, false};
     // Music with progress and backups, the chart without either, as the sound manager asks.
+    // Half a song (a fetch killed between its two files) gets its missing file.
     StartTransfer(music, true, true);
     StartTransfer(chart, false, false);
     const bool finished = RunFramesUntil([&] { return music.done && chart.done; }, std::chrono::seconds(300));
@@ -264,7 +266,12 @@ void AddDataCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     auto id = std::make_shared<int>(0);
     fetch->add_option("ID", *id, "Song ID in the catalogue")->required();
     AddStorageOption(fetch, storage);
-    fetch->callback([prepare, &exitCode, id] {
+    auto stall = std::make_shared<int>(-1);
+    fetch->add_option("--stall-timeout", *stall,
+                      "Milliseconds without a byte after which a transfer counts as broken (default 15000)")
+        ->check(CLI::PositiveNumber);
+    fetch->callback([prepare, &exitCode, id, stall] {
+        if (*stall > 0) AmazonStorageController::DownloadOptions.StallTimeout = std::chrono::milliseconds(*stall);
         std::vector<std::string> urls;
         if (prepare(urls)) exitCode = RunSongFetch(*id, urls);
     });

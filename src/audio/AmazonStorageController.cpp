@@ -1,9 +1,12 @@
 #include "audio/AmazonStorageController.h"
 
+#include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "core/EventDispatcher.h"
 #include "online/TrackingManager.h"
+#include "platform/audio/MusicCheck.h"
 #include "platform/engine/Log.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/storage/AtomicFile.h"
@@ -38,6 +41,10 @@ std::string WithoutDataFolder(std::string text) {
     for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
         text.erase(at, folder.size());
     return text;
+}
+
+bool IsMusic(const std::string& path) {
+    return std::filesystem::path(path).extension() == ".ogg";
 }
 
 }  // namespace
@@ -130,7 +137,13 @@ bool AmazonStorageController::SaveFile(const std::string& filePath, const std::s
                                        bool isEncryption) {
     std::string error;
     bool stored = false;
-    if (isEncryption) {
+    if (IsMusic(filePath) && !isEncryption) {
+        // Downloaded music is outside input: what cannot be decoded whole never becomes a song.
+        if (Platform::AudioError refused = Platform::MusicCheck::Memory(std::make_shared<const std::string>(bytes)))
+            error = "the music does not decode: " + refused.Message;
+    }
+    if (!error.empty()) {
+    } else if (isEncryption) {
         const Platform::SaveKey* key = Platform::SaveKey::Default();
         Platform::SaveFile::Failure reason = Platform::SaveFile::Failure::NoKey;
         stored = key != nullptr && Platform::SaveFile::SaveAt(filePath, bytes, *key, &reason);

@@ -19,11 +19,14 @@ public:
     // Marks base addresses of the hosted object-storage service, which names objects with
     // escaped slashes ("Music%2Fabc.ogg?alt=media"). A setting that comes with the addresses.
     static inline std::string ObjectStorageHostFragment = "firebasestorage.googleapis.com";
-    // Time-outs and the largest body accepted; a bigger file fails without being stored.
+    // Time-outs and the largest body accepted; a bigger file fails without being stored. Settings:
+    // tools and tests change them before downloading.
     static inline Platform::HttpClient::Options DownloadOptions = [] {
         Platform::HttpClient::Options o;
         o.ConnectTimeout = std::chrono::milliseconds(10000);
         o.Timeout = std::chrono::milliseconds(300000);
+        // A server that stops sending is a breakdown (the backups are tried), not a slow answer.
+        o.StallTimeout = std::chrono::milliseconds(15000);
         o.MaxBodyBytes = 64u << 20;
         return o;
     }();

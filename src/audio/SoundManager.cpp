@@ -11,6 +11,7 @@
 #include "core/EventDispatcher.h"
 #include "data/GameManager.h"
 #include "data/QFPlayerPrefsDefine.h"
+#include "platform/audio/MusicCheck.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -325,6 +326,11 @@ void SoundManager::MusicReady(std::int32_t songID) {
 
 bool SoundManager::LoadMusicFile(const std::filesystem::path& path, std::string* error) {
     if (!m_isInit) Initialize();
+    // A file named by the player is outside input: it must decode whole before it plays.
+    if (Platform::AudioError refused = Platform::MusicCheck::File(path)) {
+        if (error != nullptr) *error = refused.Message;
+        return false;
+    }
     if (!m_songAudioPlayer.LoadSound(path, true)) {
         if (error != nullptr) *error = m_songAudioPlayer.LastLoadError;
         return false;

@@ -1,6 +1,9 @@
 #include "audio/StorageManager.h"
 
+#include <filesystem>
+
 #include "audio/AmazonStorageController.h"
+#include "data/GameDataFilePath.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Runtime.h"
@@ -45,6 +48,16 @@ void StorageManager::DownloadFile(const std::string& fileName, bool isEncryption
     StorageController->DownloadFile(fileName, destination->string(), isEncryption, std::move(downloadSuccess),
                                     std::move(downloadFailed), std::move(downloadProgress), isUseURLBackup,
                                     0);
+}
+
+bool StorageManager::IsSongDownloaded(const std::string& songNameDownload) {
+    const std::string stem = std::string(GameDataFilePath::MUSIC_PATH) + "/" + songNameDownload;
+    for (const char* extension : {".ogg", ".json"}) {
+        const auto path = Platform::DataFolder::Resolve(stem + extension);
+        std::error_code ec;
+        if (!path || !std::filesystem::is_regular_file(*path, ec)) return false;
+    }
+    return true;
 }
 
 void StorageManager::CancelDownloadFile() {

@@ -28,6 +28,11 @@ public:
                       IStorageController::ProgressAction downloadProgress, bool isUseURLBackup);
     void CancelDownloadFile();
 
+    // A song is downloaded when both its files are in the data folder: its music
+    // ("Music/<name>.ogg") and its chart ("Music/<name>.json"). One without the other (a fetch
+    // that was killed between the two) counts as not downloaded.
+    static bool IsSongDownloaded(const std::string& songNameDownload);
+
     bool IsInit() const { return m_isInit; }
 
     // Installs the HTTP client's poll in the frame loop, once per process.

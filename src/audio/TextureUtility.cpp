@@ -44,7 +44,7 @@ std::optional<TextureUtility::Sprite> TextureUtility::ConvertTextureToSprite(con
     sprite.texture = texture;
     sprite.width = texture->Width;
     sprite.height = texture->Height;
-    sprite.pivot = Platform::Vector2(0, 0);
+    sprite.pivot = Platform::Vector2{0, 0};
     sprite.pixelsPerUnit = PixelsPerUnit;
     sprite.meshType = spriteType;
     sprite.extrude = 0;

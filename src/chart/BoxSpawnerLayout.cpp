@@ -281,7 +281,7 @@ void BoxSpawnerLayout::GenerateListPreviewNote() {
     if (m_layoutNotes == nullptr || m_layoutNotes->empty()) return;
     const std::size_t n = m_layoutNotes->size();
     m_listPosPreviewNote.reserve(n);
-    m_listPosPreviewNote.emplace_back(0.0f, 0.0f, 0.0f);
+    m_listPosPreviewNote.push_back({0.0f, 0.0f, 0.0f});
     for (std::size_t k = 1; k < n; ++k) PreviewSortNote((*m_layoutNotes)[k]);
 }
 
@@ -290,7 +290,7 @@ void BoxSpawnerLayout::PreviewSortNote(const Note& note) {
     const Note* laidOut = NoteAt(m_boxCouting);
     const float x = laidOut != nullptr ? GetXPositionCurrentBox(laidOut->NoteType) : 0.0f;
     ++m_boxCouting;
-    m_listPosPreviewNote.emplace_back(x, 0.0f, note.StartTime * RoadSpeed());
+    m_listPosPreviewNote.push_back({x, 0.0f, note.StartTime * RoadSpeed()});
 }
 
 void BoxSpawnerLayout::ExecuteListNoteViolate() {

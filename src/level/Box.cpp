@@ -20,9 +20,6 @@ void Box::DisableNoteCollider(std::int32_t indexNote) {
     for (Box* box : s_activeBoxes) box->DiableNoteCollider(indexNote);
 }
 
-// Looks of the box's colours as material names.
-static const char* const kBoxMaterials[] = {"Box_0", "Box_1", "Box_2"};
-
 void Box::Awake() {
     Platform::Node& node = GetNode();
     m_noteCollider = node.GetComponent<Platform::BoxCollider>();

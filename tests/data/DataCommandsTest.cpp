@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "audio/StorageManager.h"
 #include "data/DataFixture.h"
+#include "platform/audio/OggVorbisEncoder.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveFile.h"
@@ -33,7 +35,8 @@ protected:
 
 TEST_F(DataCommandsTest, SongFetchStoresMusicAndChartUsingTheBackups) {
     LoopbackServer server;
-    server.Serve("/s/Music/neon_drive.ogg", std::string(5000, 'o'));
+    const std::string music = Platform::OggVorbisEncoder::Encode(std::vector<float>(22050, 0.25f), 1, 22050);
+    server.Serve("/s/Music/neon_drive.ogg", music);
     server.Serve("/s/Music/neon_drive.json", R"({"eventList":[]})");
     server.Start();
     // The chart never uses backups, so the chart's main address must answer.
@@ -41,7 +44,7 @@ TEST_F(DataCommandsTest, SongFetchStoresMusicAndChartUsingTheBackups) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Music/neon_drive.ogg: stored\nMusic/neon_drive.json: stored\n");
     EXPECT_NE(r.err.find("100%"), std::string::npos) << r.err;
-    EXPECT_EQ(fs::file_size(Platform::DataFolder::Path() / "Music/neon_drive.ogg"), 5000u);
+    EXPECT_EQ(fs::file_size(Platform::DataFolder::Path() / "Music/neon_drive.ogg"), music.size());
 
     fs::remove(Platform::DataFolder::Path() / "Music/neon_drive.ogg");
     r = RunQuillfen("song fetch 1 --storage " + Refused() + "," + server.Url("/s"));
@@ -58,6 +61,7 @@ TEST_F(DataCommandsTest, SongFetchFailuresSayWhy) {
     };
     const Case cases[] = {
         {"song fetch 1 --storage " + server.Url("/s"), "Music/neon_drive.json failed: HttpError", 2},
+        {"song fetch 1 --storage " + server.Url("/s"), "the music does not decode: not an Ogg Vorbis stream", 2},
         {"song fetch 42 --storage " + server.Url("/s"), "no song 42 in the catalogue", 2},
         {"song fetch 1 --storage ftp://example.org", "not an http or https address", 2},
         {"song fetch 1 --storage " + Refused(), "Couldn't connect", 2},
@@ -68,6 +72,7 @@ TEST_F(DataCommandsTest, SongFetchFailuresSayWhy) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
     }
     EXPECT_FALSE(fs::exists(Platform::DataFolder::Path() / "Music/neon_drive.json"));
+    EXPECT_FALSE(fs::exists(Platform::DataFolder::Path() / "Music/neon_drive.ogg"));
 }
 
 TEST_F(DataCommandsTest, DataSyncStoresANewerCatalogueAndStatusShowsIt) {
@@ -135,4 +140,60 @@ TEST_F(DataCommandsTest, ProfileShowPrintsTheProfileAndChecksFiles) {
     r = RunQuillfen("profile show --raw " + path.string());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.out.find("does not decrypt"), std::string::npos) << r.out;
+}
+
+// A fetch killed between its two files leaves half a song: not a downloaded song; the next fetch
+// takes the missing file, and a whole song is left alone.
+TEST_F(DataCommandsTest, HalfASongIsNoDownloadedSongAndTheNextFetchCompletesIt) {
+    const std::string music = Platform::OggVorbisEncoder::Encode(std::vector<float>(11025, 0.25f), 1, 11025);
+    LoopbackServer server;
+    server.Serve("/s/Music/neon_drive.ogg", music);
+    server.Serve("/s/Music/neon_drive.json", R"({"eventList":[]})");
+    server.Start();
+    const auto folder = Platform::DataFolder::Path() / "Music";
+    const std::string chart = R"({"eventList":[]})";
+    struct Case {
+        const char* lone;
+        const std::string* bytes;
+        const char* out;
+    };
+    for (const Case& c : {Case{"neon_drive.ogg", &music,
+                               "Music/neon_drive.ogg: already in the data folder\nMusic/neon_drive.json: stored\n"},
+                          Case{"neon_drive.json", &chart,
+                               "Music/neon_drive.ogg: stored\nMusic/neon_drive.json: already in the data folder\n"}}) {
+        fs::remove_all(folder);
+        ASSERT_TRUE(Platform::AtomicFile::Write(folder / c.lone, *c.bytes));
+        EXPECT_FALSE(StorageManager::IsSongDownloaded("neon_drive")) << c.lone;
+        auto r = RunQuillfen("song fetch 1 --storage " + server.Url("/s"));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_TRUE(StorageManager::IsSongDownloaded("neon_drive")) << c.lone;
+    }
+    fs::remove_all(folder);
+    EXPECT_FALSE(StorageManager::IsSongDownloaded("neon_drive"));
+}
+
+// The main server sends half the music and goes quiet: with a short stall time-out the fetch
+// moves to the backup at once instead of waiting for the whole transfer's time-out.
+TEST_F(DataCommandsTest, SongFetchLeavesAStalledServerForTheBackup) {
+    const std::string music = Platform::OggVorbisEncoder::Encode(std::vector<float>(11025, 0.25f), 1, 11025);
+    LoopbackServer main, backup;
+    main.Handle("/s/Music/neon_drive.ogg", [&main, &music](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(music.size(), "application/octet-stream",
+                                 [&main, &music](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) {
+                                         main.Stall(std::chrono::seconds(60));
+                                         return false;
+                                     }
+                                     return sink.write(music.data(), music.size() / 2);
+                                 });
+    });
+    main.Serve("/s/Music/neon_drive.json", R"({"eventList":[]})");
+    backup.Serve("/b/Music/neon_drive.ogg", music);
+    main.Start();
+    backup.Start();
+    auto r = RunQuillfen("song fetch 1 --stall-timeout 300 --storage " + main.Url("/s") + "," + backup.Url("/b"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Music/neon_drive.ogg: stored\nMusic/neon_drive.json: stored\n");
+    EXPECT_EQ(Platform::AtomicFile::Read(Platform::DataFolder::Path() / "Music/neon_drive.ogg"), music);
 }

@@ -97,6 +97,11 @@ TEST_F(LevelPlayTest, TheCommandReportsOneJsonObjectAndRefusesBadInput) {
     const std::string bad = WriteTempFile("bad.json", "{\"eventList\": 3}");
     EXPECT_EQ(RunQuillfen("play --headless --chart '" + bad + "'").exitCode, 2);
     EXPECT_EQ(RunQuillfen("play --headless --chart '" + chart + "' --music '" + bad + "'").exitCode, 2);
+    // A fuzzed music file that used to take the process down on its first seek.
+    const CommandResult crafted = RunQuillfen("play --headless --autoplay --chart '" + chart + "' --music '" +
+                                              QF_SOURCE_DIR + "/tests/fixtures/crafted-music.ogg'");
+    EXPECT_EQ(crafted.exitCode, 2) << crafted.err;
+    EXPECT_NE(crafted.err.find("cannot play the music"), std::string::npos) << crafted.err;
     EXPECT_EQ(RunQuillfen("play --headless").exitCode, 2);
     const std::string still = WriteTempFile("still.json", ChartText({Note(1, 1.0f), Note(1, 2.0f)}, 0));
     const CommandResult noRoad = RunQuillfen("play --headless --autoplay --chart '" + still + "'");

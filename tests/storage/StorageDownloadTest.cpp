@@ -12,6 +12,7 @@
 #include "core/EventDispatcher.h"
 #include "online/TrackingManager.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/audio/OggVorbisEncoder.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/storage/AtomicFile.h"
@@ -28,7 +29,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kMusic = "Music/abc.ogg";
-const std::string kBody(3000, 'm');
+// Real music: music that does not decode is never stored.
+const std::string kBody = Platform::OggVorbisEncoder::Encode(std::vector<float>(8000, 0.25f), 1, 8000);
 
 // Announces the whole body, sends half of it, then drops the connection.
 void ResetMidBody(const httplib::Request&, httplib::Response& res) {
@@ -312,4 +314,56 @@ TEST_F(StorageDownloadTest, AnEncryptedDownloadIsStoredAsASaveText) {
     auto text = Platform::SaveFile::LoadAt(Stored("Music/abc.json"), *Platform::SaveKey::Default());
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, R"({"eventList":[]})");
+}
+
+// Music that does not decode whole is content, not a broken transfer: refused with the reason,
+// never stored, no backup asked.
+TEST_F(StorageDownloadTest, MusicThatDoesNotDecodeIsNeverStored) {
+    LoopbackServer server, backup;
+    const auto crafted = Platform::AtomicFile::Read(fs::path(QF_SOURCE_DIR) / "tests/fixtures/crafted-music.ogg");
+    ASSERT_TRUE(crafted);
+    server.Serve("/s/" + kMusic, *crafted);
+    backup.Serve("/b/" + kMusic, kBody);
+    server.Start();
+    backup.Start();
+    auto outcome = Download({server.Url("/s"), backup.Url("/b")}, kMusic, true);
+    EXPECT_EQ(outcome->failed, 1);
+    EXPECT_EQ(outcome->success, 0);
+    EXPECT_EQ(backup.Hits(), 0);
+    EXPECT_FALSE(fs::exists(Stored(kMusic)));
+    const auto failures = Logged("download_file_failed");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("does not decode"), std::string::npos) << failures[0];
+}
+
+// Half a body and then silence: the transfer broke down, so the backup address is tried. An
+// error status from the same server still tries none.
+TEST_F(StorageDownloadTest, AStalledTransferMovesToTheBackup) {
+    LoopbackServer server, backup;
+    server.Handle("/quiet/", [&server](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(kBody.size(), "application/octet-stream",
+                                 [&server](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) {
+                                         server.Stall(std::chrono::seconds(30));
+                                         return false;
+                                     }
+                                     return sink.write(kBody.data(), kBody.size() / 2);
+                                 });
+    });
+    backup.Serve("/b/" + kMusic, kBody);
+    server.Start();
+    backup.Start();
+    AmazonStorageController::DownloadOptions.Timeout = std::chrono::seconds(8);
+    AmazonStorageController::DownloadOptions.StallTimeout = std::chrono::milliseconds(200);
+    auto outcome = Download({server.Url("/quiet"), backup.Url("/b")}, kMusic, true);
+    EXPECT_EQ(outcome->success, 1);
+    EXPECT_EQ(outcome->failed, 0);
+    EXPECT_EQ(backup.Hits(), 1);
+    EXPECT_EQ(Platform::AtomicFile::Read(Stored(kMusic)), kBody);
+    EXPECT_EQ(Logged("download_file_backup_url_start"), std::vector<std::string>{backup.Url("/b")});
+
+    fs::remove(Stored(kMusic));
+    auto missing = Download({server.Url("/nothing-here"), backup.Url("/b")}, kMusic, true);
+    EXPECT_EQ(missing->failed, 1);
+    EXPECT_EQ(backup.Hits(), 1);
 }

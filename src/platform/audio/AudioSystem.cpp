@@ -13,8 +13,6 @@ namespace {
 
 AudioSystem* g_current = nullptr;
 
-constexpr float kMaxPitch = 8.0f;
-
 }  // namespace
 
 AudioSystem::AudioSystem() = default;

@@ -12,7 +12,9 @@ namespace Quillfen::Platform {
 // One open Ogg Vorbis stream, from a file or from bytes in memory, read as float frames.
 // Opening checks everything the engine relies on (a seekable stream, a sane rate and channel
 // count, the same format in every chained link, a known exact length), so a damaged or hostile
-// file fails here with a message instead of misbehaving later. Not thread-safe: one thread at a time.
+// file fails here with a message instead of misbehaving later. Opening also walks every Ogg page and
+// refuses any layout but plain consecutive links (see CheckPageLayout): damaged or interleaved pages
+// are what drive the library's seeking into a crash. Not thread-safe: one thread at a time.
 class VorbisDecoder {
 public:
     struct Info {
@@ -43,6 +45,8 @@ public:
     int ReadPlanar(float*** channelData, int maxFrames);
     // Sample-exact seek to a frame index; false when the stream refuses.
     bool Seek(uint64_t frame);
+    // A read met damaged packets or a seek failed since the stream was opened.
+    bool Damaged() const;
 
 private:
     struct Impl;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -18,6 +19,8 @@ struct HttpClient::Request {
     Progress OnProgress;
     std::string Body;
     bool TooLarge = false;
+    bool Stalled = false;
+    std::chrono::steady_clock::time_point LastByte;  // when the last header or body byte arrived
     std::uint64_t Total = 0;
     std::uint64_t Reported = 0;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
@@ -39,7 +42,13 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
         return 0;
     }
     request->Body.append(data, n);
+    request->LastByte = std::chrono::steady_clock::now();
     return n;
+}
+
+std::size_t SeeHeader(char*, std::size_t size, std::size_t count, void* user) {
+    static_cast<HttpClient::Request*>(user)->LastByte = std::chrono::steady_clock::now();
+    return size * count;
 }
 
 void UpdateTotal(HttpClient::Request& request) {
@@ -80,6 +89,8 @@ bool Configure(CURL* easy, const std::string& url, HttpClient::Request& request)
                    CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &SeeHeader) == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.ErrorBuffer) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_PRIVATE, &request) == CURLE_OK;
     return ok;
@@ -138,6 +149,7 @@ HttpClient::RequestId HttpClient::Get(const std::string& url, const Options& opt
         return id;
     }
     r.Easy = easy;
+    r.LastByte = std::chrono::steady_clock::now();
     return id;
 }
 
@@ -151,7 +163,11 @@ void HttpClient::Finish(Request& request, int curlCode) {
     const std::string detail =
         request.ErrorBuffer[0] != '\0' ? request.ErrorBuffer : curl_easy_strerror(code);
 
-    if (request.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    if (request.Stalled) {
+        response.Result = State::TransferError;
+        response.Error = "the transfer stalled: no data for " +
+                         std::to_string(request.Opts.StallTimeout.count()) + " ms";
+    } else if (request.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         response.Result = State::TransferError;
         response.BodyTooLarge = true;
         response.Error = "body larger than " + std::to_string(request.Opts.MaxBodyBytes) + " bytes";
@@ -202,6 +218,20 @@ void HttpClient::Poll() {
             Request* request = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
             if (request != nullptr) Finish(*request, message->data.result);
+        }
+        // Only a connected transfer stalls: before that the connect time-out is the limit.
+        const auto now = std::chrono::steady_clock::now();
+        for (auto& [id, request] : m_requests) {
+            if (request->Easy == nullptr || request->Result || request->Opts.StallTimeout.count() <= 0) continue;
+            curl_off_t connected = 0;
+            curl_easy_getinfo(request->Easy, CURLINFO_CONNECT_TIME_T, &connected);
+            if (connected == 0) {
+                request->LastByte = now;
+                continue;
+            }
+            if (now - request->LastByte < request->Opts.StallTimeout) continue;
+            request->Stalled = true;
+            Finish(*request, CURLE_OPERATION_TIMEDOUT);
         }
     }
     std::vector<RequestId> ids;

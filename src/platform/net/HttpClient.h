@@ -25,7 +25,8 @@ public:
         Success,        // the server answered with a 2xx status; Body holds the whole body
         HttpError,      // the server answered with another status (Status)
         TransferError,  // no answer or a broken one: refused, reset, DNS, TLS, too many redirects,
-                        // body over the limit, offline, or no connection within the connect time-out
+                        // body over the limit, offline, no connection within the connect time-out,
+                        // or a stall (no byte for StallTimeout)
         TimedOut,       // connected, but the whole transfer took longer than the time-out
         Aborted,        // Abort() was called before the completion was delivered
     };
@@ -33,6 +34,9 @@ public:
     struct Options {
         std::chrono::milliseconds ConnectTimeout{10000};
         std::chrono::milliseconds Timeout{120000};  // whole transfer, connection included; 0: none
+        // A connected transfer that receives no byte (header or body) for this long has broken
+        // down, however long the whole transfer may take; 0: no limit.
+        std::chrono::milliseconds StallTimeout{15000};
         std::size_t MaxBodyBytes = 64u << 20;       // larger bodies fail as TransferError
         bool FollowRedirects = true;
         int MaxRedirects = 5;

@@ -1,7 +1,8 @@
 #include "platform/storage/DamagedFile.h"
 
 #include <ctime>
-#include <system_error>
+
+#include "platform/storage/AtomicFile.h"
 
 namespace Quillfen::Platform {
 namespace {
@@ -18,16 +19,7 @@ std::string UtcStamp() {
 }  // namespace
 
 std::optional<std::filesystem::path> DamagedFile::SetAside(const std::filesystem::path& path, std::string* error) {
-    const std::string base = path.string() + ".damaged-" + UtcStamp();
-    std::filesystem::path aside = base;
-    std::error_code ec;
-    for (int i = 1; std::filesystem::exists(aside, ec); ++i) aside = base + "-" + std::to_string(i);
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        if (error != nullptr) *error = ec.message();
-        return std::nullopt;
-    }
-    return aside;
+    return AtomicFile::KeepAside(path, ".damaged-" + UtcStamp(), error);
 }
 
 }  // namespace Quillfen::Platform

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace Quillfen::Platform {
 namespace {
@@ -56,6 +57,19 @@ std::optional<std::filesystem::path> DataFolder::Resolve(const std::string& rela
         if (part == "..") return std::nullopt;
     }
     return Path() / rel.lexically_normal();
+}
+
+int DataFolder::RemoveLeftovers() {
+    int removed = 0;
+    std::error_code ec;
+    // Symbolic links are not followed: only our own folder is swept.
+    for (auto it = std::filesystem::recursive_directory_iterator(Path(), ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && AtomicFile::IsTemporaryName(it->path().filename().string()) &&
+            AtomicFile::RemoveIfAbandoned(it->path()))
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace Quillfen::Platform

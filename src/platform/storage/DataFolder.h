@@ -19,6 +19,10 @@ public:
     // Resolves a relative path inside the data folder; refuses anything that would leave it
     // (absolute paths, "..", empty names).
     static std::optional<std::filesystem::path> Resolve(const std::string& relative);
+
+    // Removes what killed writes left anywhere in the data folder (temporary files no live
+    // process is writing, see AtomicFile) and returns how many went. Run at start-up.
+    static int RemoveLeftovers();
 };
 
 }  // namespace Quillfen::Platform

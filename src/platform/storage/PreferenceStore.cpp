@@ -50,13 +50,14 @@ std::optional<Value> FromJson(const nlohmann::json& j) {
     return std::nullopt;
 }
 
-// A damaged file is set aside rather than overwritten by the next save.
+// A damaged file is set aside rather than overwritten by the next save, next to every earlier
+// damaged copy: "preferences.json.bad", then "preferences.json.bad-1" and so on.
 void KeepAside(const std::filesystem::path& file) {
-    auto aside = file;
-    aside += ".bad";
-    std::error_code ec;
-    std::filesystem::rename(file, aside, ec);
-    Log::Warning("preferences file is damaged; kept as " + aside.string() + (ec ? " (rename failed)" : ""));
+    std::string error;
+    if (auto aside = AtomicFile::KeepAside(file, ".bad", &error))
+        Log::Warning("preferences file is damaged; kept as " + aside->string());
+    else
+        Log::Warning("preferences file is damaged and could not be kept aside: " + error);
 }
 
 void LoadLocked(State& s) {
@@ -92,8 +93,8 @@ std::string ValidUtf8(std::string_view text) {
 
 bool SaveLocked(State& s) {
     nlohmann::json json = nlohmann::json::object();
-    for (const auto& [key, value] : s.values) {
-        std::visit([&](const auto& v) { json[key] = v; }, value);
+    for (const auto& entry : s.values) {
+        std::visit([&](const auto& v) { json[entry.first] = v; }, entry.second);
     }
     // Replacing, not throwing: one bad key must not stop every later save.
     const std::string text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

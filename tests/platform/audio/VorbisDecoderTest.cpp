@@ -8,6 +8,7 @@
 #include "AudioTestSounds.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/Voice.h"
+#include "platform/storage/AtomicFile.h"
 
 using namespace Quillfen::Platform;
 using Quillfen::Test::SineOgg;
@@ -233,4 +234,136 @@ TEST(AudioStreamTest, StreamedFramesMatchTheDecodedSound) {
     voice.Render(out.data(), 2000, 48000);
     for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], whole->Pcm()[2 * 20000 + i]) << i;
     EXPECT_DOUBLE_EQ(voice.Position(), 2000.0);
+}
+
+namespace {
+
+std::string CraftedMusic() {
+    return *Quillfen::Platform::AtomicFile::Read(std::filesystem::path(QF_SOURCE_DIR) / "tests/fixtures/crafted-music.ogg",
+                                                 nullptr, 1 << 20);
+}
+
+// The pages of a clean file, cut apart so that cases can rearrange them.
+std::vector<std::string> Pages(const std::string& bytes) {
+    std::vector<size_t> at = PageOffsets(bytes);
+    std::vector<std::string> pages;
+    for (size_t i = 0; i < at.size(); ++i)
+        pages.push_back(bytes.substr(at[i], (i + 1 < at.size() ? at[i + 1] : bytes.size()) - at[i]));
+    return pages;
+}
+
+std::string Joined(const std::vector<std::string>& pages) {
+    std::string out;
+    for (const auto& p : pages) out += p;
+    return out;
+}
+
+std::string WithSerial(std::string page, uint32_t serial) {
+    std::memcpy(page.data() + 14, &serial, 4);
+    Reseal(page, 0);
+    return page;
+}
+
+}  // namespace
+
+// A fuzzed file whose pages libvorbisfile's seeking trips over (a second stream's page between
+// ours, damaged bytes between pages): it used to crash the streaming thread on its first seek.
+TEST(VorbisDecoderTest, TheCraftedFileIsRefusedFromFileAndMemory) {
+    const auto path = std::filesystem::path(QF_SOURCE_DIR) / "tests/fixtures/crafted-music.ogg";
+    VorbisDecoder decoder;
+    AudioError error = decoder.OpenFile(path);
+    EXPECT_EQ(error.Type, AudioError::Kind::CannotDecode);
+    EXPECT_NE(error.Message.find("byte"), std::string::npos) << error.Message;
+    error = decoder.OpenMemory(std::make_shared<const std::string>(CraftedMusic()));
+    EXPECT_EQ(error.Type, AudioError::Kind::CannotDecode);
+    for (auto mode : {Sound::Mode::Stream, Sound::Mode::Sample}) {
+        EXPECT_FALSE(Sound::FromFile(path, mode, &error));
+        EXPECT_FALSE(Sound::FromMemory(CraftedMusic(), mode, &error));
+    }
+}
+
+struct LayoutCase {
+    const char* name;
+    std::function<std::string(std::vector<std::string>)> build;
+    const char* reason;  // empty: the file opens
+};
+
+class PageLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+// Only the plain layout of links reaches the library; everything else is refused with where it
+// went wrong, and then a seek in it can never go astray.
+TEST_P(PageLayoutTest, OnlyPlainLinksOpen) {
+    const std::vector<std::string> pages = Pages(SineOgg(44100, 1, 300000, 700.0));
+    ASSERT_GE(pages.size(), 5u);
+    const std::string bytes = GetParam().build(pages);
+    VorbisDecoder decoder;
+    AudioError error = decoder.OpenMemory(std::make_shared<const std::string>(bytes));
+    const std::string reason = GetParam().reason;
+    if (reason.empty()) {
+        ASSERT_FALSE(error) << error.Message;
+        for (uint64_t frame : {200000ull, 0ull, 1000ull}) EXPECT_TRUE(decoder.Seek(frame));
+    } else {
+        EXPECT_EQ(error.Type, AudioError::Kind::CannotDecode);
+        EXPECT_NE(error.Message.find(reason), std::string::npos) << error.Message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PageLayoutTest,
+    ::testing::Values(
+        LayoutCase{"Plain", [](std::vector<std::string> p) { return Joined(p); }, ""},
+        LayoutCase{"Chained",
+                   [](std::vector<std::string> p) {
+                       std::string second;
+                       for (const auto& page : p) second += WithSerial(page, 0x777);
+                       return Joined(p) + second;
+                   },
+                   ""},
+        LayoutCase{"GarbageBetweenPages",
+                   [](std::vector<std::string> p) {
+                       p[2] = "0123456789" + p[2];
+                       return Joined(p);
+                   },
+                   "damaged data at byte"},
+        LayoutCase{"InterleavedStream",
+                   [](std::vector<std::string> p) {
+                       p.insert(p.begin() + 3, WithSerial(p[3], 0x999));
+                       return Joined(p);
+                   },
+                   "interleaved"},
+        LayoutCase{"MissingPage",
+                   [](std::vector<std::string> p) {
+                       p.erase(p.begin() + 3);
+                       return Joined(p);
+                   },
+                   "missing page"},
+        LayoutCase{"ChainReusingTheSerial", [](std::vector<std::string> p) { return Joined(p) + Joined(p); },
+                   "reuses a serial"},
+        LayoutCase{"CutOffTail",
+                   [](std::vector<std::string> p) {
+                       std::string s = Joined(p);
+                       return s.substr(0, s.size() - 10);
+                   },
+                   "truncated page"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Starting and looping ask for frame 0 over and over: the decoder must stay exact through it.
+TEST(VorbisDecoderTest, StartingOverIsSampleExact) {
+    const std::string ogg = SineOgg(44100, 2, 20000, 900.0);
+    auto sound = Sound::FromMemory(ogg, Sound::Mode::Sample, nullptr);
+    ASSERT_TRUE(sound);
+    VorbisDecoder decoder;
+    ASSERT_FALSE(decoder.OpenMemory(std::make_shared<const std::string>(ogg)));
+    std::vector<float> out(2 * 3000);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(decoder.Seek(0));
+        int got = 0;
+        while (got < 3000) {
+            const int n = decoder.ReadStereo(out.data() + 2 * got, 3000 - got);
+            ASSERT_GT(n, 0);
+            got += n;
+        }
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], sound->Pcm()[i]) << round << " " << i;
+    }
+    EXPECT_FALSE(decoder.Damaged());
 }

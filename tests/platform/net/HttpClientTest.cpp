@@ -119,6 +119,18 @@ protected:
                                          return sink.write(half.data(), half.size());
                                      });
         });
+        // Announces 2000 bytes, sends half, then goes quiet with the connection open.
+        m_server.Get("/half-then-quiet", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(2000, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset >= 1000) {
+                                             Stall(20s);
+                                             return false;
+                                         }
+                                         std::string half(1000, 'q');
+                                         return sink.write(half.data(), half.size());
+                                     });
+        });
         m_server.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             Stall(5s);
             res.set_content("late", "text/plain");
@@ -268,6 +280,22 @@ TEST_F(HttpClientTest, StalledServerTimesOut) {
     EXPECT_EQ(r.Result, State::TimedOut) << r.Error;
     EXPECT_TRUE(r.Body.empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
+// A transfer that stops moving has broken down (so a caller may try elsewhere), long before the
+// time-out for the whole transfer.
+TEST_F(HttpClientTest, ATransferThatStopsMovingIsATransferError) {
+    HttpClient::Options options;
+    options.Timeout = 10s;
+    options.StallTimeout = 200ms;
+    const auto start = std::chrono::steady_clock::now();
+    HttpClient::Response r = Run(Url("/half-then-quiet"), options);
+    EXPECT_EQ(r.Result, State::TransferError) << HttpClient::StateName(r.Result) << " " << r.Error;
+    EXPECT_NE(r.Error.find("stalled"), std::string::npos) << r.Error;
+    EXPECT_TRUE(r.Body.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    // Steady trickles are no stall: 15 ms pauses against a 200 ms limit.
+    EXPECT_EQ(Run(Url("/slow"), options).Result, State::Success);
 }
 
 TEST_F(HttpClientTest, ProgressGrowsAndEndsAtTheTotal) {

@@ -108,6 +108,21 @@ TEST(PreferenceStoreTest, DamagedFileIsKeptAsideAndDefaultsApply) {
     EXPECT_EQ(PreferenceStore::GetInt("coins"), 6);
 }
 
+// Each damage is its own evidence: a second damaged file never replaces the first copy.
+TEST(PreferenceStoreTest, EveryDamagedFileIsKeptAside) {
+    const std::vector<std::string> damaged = {"{\"coins\": 5, broken", "[1, 2]", "\xff\xfe"};
+    for (const auto& text : damaged) {
+        ASSERT_TRUE(AtomicFile::Write(PreferencesFile(), text));
+        PreferenceStore::Reload();
+        EXPECT_FALSE(PreferenceStore::HasKey("coins"));
+    }
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        auto aside = PreferencesFile();
+        aside += i == 0 ? std::string(".bad") : ".bad-" + std::to_string(i);
+        EXPECT_EQ(AtomicFile::Read(aside), damaged[i]) << aside;
+    }
+}
+
 TEST(PreferenceStoreTest, UnusableEntriesInTheFileAreSkipped) {
     ASSERT_TRUE(
         AtomicFile::Write(PreferencesFile(),
