@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "core/EventDispatcher.h"
 #include "data/GameManager.h"
+#include "data/LocalSongCatalogue.h"
 #include "platform/engine/Runtime.h"
 
 namespace Quillfen::App {
@@ -14,6 +15,16 @@ const SongDataModel* LoadCatalogueSong(std::int32_t id, std::string& error) {
     game.LoadGameDataVersion();
     game.LoadListSongServers();
     const SongDataModel* song = game.ListSong.GetSongData(id);
+    // The player's own songs come after the catalogue's, by their own numbers.
+    static SongDataModel own;
+    if (song == nullptr && id >= LocalSongCatalogue::FirstID) {
+        LocalSongCatalogue local;
+        local.Load();
+        if (auto found = local.Find(id)) {
+            own = *found;
+            song = &own;
+        }
+    }
     if (song == nullptr) {
         error = "no song " + std::to_string(id) + " in the catalogue";
         return nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -15,8 +16,12 @@ struct CommandContext;
 // `quillfen chart ...`: tools for chart files.
 void AddChartCommands(CLI::App& app, CommandContext& context, int& exitCode);
 
-// `chart check FILE`: 0 for a good chart, 1 when the file cannot be read, 2 for a bad chart.
-int RunChartCheck(const std::string& file);
+// `chart check FILE [--music FILE]`: 0 for a good chart (its warnings as `warning: ...` lines
+// on stderr, the same ones a play prints), 1 when a file cannot be read, 2 for a bad chart.
+int RunChartCheck(const std::string& file, const std::string& music = {});
+
+// The chart's warnings, one `warning: ...` line each on stderr.
+void PrintChartWarnings(const std::vector<std::string>& warnings);
 
 // `chart layout FILE`: prepares the chart as a level does and prints every note's layout fields
 // as one JSON object. 0 when done, 1 when the file cannot be read, 2 for a bad chart or option.
@@ -28,6 +33,28 @@ struct ChartLayoutOptions {
     bool play = false;                  // prepare and spawn in a headless autoplay level instead
 };
 int RunChartLayout(const ChartLayoutOptions& options);
+
+// `chart verify FILE [--seed N] [--stars N]`: lays the chart out as a level of that seed does and
+// looks for a movement of the gun that takes every box and touches no prop. 0 clearable (with the
+// tightest moment), 3 not clearable (the first note no movement takes, and why), 2 bad chart or
+// option, 1 when the file cannot be read.
+struct ChartVerifyOptions {
+    std::string file;
+    std::optional<std::uint64_t> seed;
+    std::int32_t stars = 0;
+};
+int RunChartVerify(const ChartVerifyOptions& options);
+
+// `chart import FILE [--out F] [--difficulty NAME]`: a .osu, .sm or .ssc chart and the music it
+// names become one of our songs, stored in the data folder's local catalogue (or, with --out, as a
+// chart file with its music beside it). Prints what was skipped, merged or dropped. 0 when done,
+// 1 when a file cannot be read, 2 for a damaged chart or music that is refused.
+struct ChartImportOptions {
+    std::string file;
+    std::string out;
+    std::string difficulty;
+};
+int RunChartImport(const ChartImportOptions& options);
 
 // Reads a whole file for a command; prints the reason on stderr when it cannot.
 bool ReadInputFile(const std::string& file, std::string& text);

@@ -4,9 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/PlayableChart.h"
 #include "audio/SoundManager.h"
-#include "chart/ChartParser.h"
+#include "chart/ChartVerdict.h"
 #include "chart/JsonReader.h"
 #include "chart/TovikConfig.h"
 #include "core/Enums.h"
@@ -94,12 +93,18 @@ void Collect(HeadlessPlay::Report& r) {
 }  // namespace
 
 bool HeadlessPlay::Run(const Options& options, Report& report, std::string& error) {
-    Corvala::TypeOfData::SongDataModel song;
-    if (!Corvala::ChartParser::Parse(options.chartText, song, error)) return false;
-    if (!IsPlayableChart(song, error)) return false;
+    Corvala::ChartVerdict::Result verdict;
+    if (!Corvala::ChartVerdict::Judge(options.chartText, verdict, error)) return false;
 
     SoundManager::EngineSettings.RunMode = Platform::AudioSystem::Mode::Virtual;
-    if (!PrepareSong(options, song, error)) return false;
+    if (!PrepareSong(options, verdict.song, error)) return false;
+    if (!options.musicFile.empty()) {
+        // Now that the music's length is known, the warnings that depend on it.
+        Corvala::ChartVerdict::Options withMusic;
+        withMusic.musicSeconds = SoundManager::Instance().SoundLength;
+        Corvala::ChartVerdict::Judge(options.chartText, withMusic, verdict, error);
+    }
+    report.warnings = verdict.warnings;
     if (options.seed) Platform::Random::Seed(*options.seed);
 
     GameManager& game = GameManager::Instance();
@@ -117,7 +122,7 @@ bool HeadlessPlay::Run(const Options& options, Report& report, std::string& erro
         profile.UserData.ListHighScore.push_back({-1, 0, *options.totalStars});
     }
     if (options.spawnLog != nullptr) {
-        options.spawnLog->assign(song.eventList.size(), Corvala::NoteSpawnRecord{});
+        options.spawnLog->assign(verdict.song.eventList.size(), Corvala::NoteSpawnRecord{});
         Corvala::BoxSpawner::SpawnLog = options.spawnLog;
     }
     QFGameConfig& config = QFGameConfig::Instance();

@@ -49,6 +49,7 @@ public:
         double simSeconds = 0;
         double wallSeconds = 0;
         std::string endReason;  // "empty_life" or "wrong_shot" for a death
+        std::vector<std::string> warnings;  // the chart's, as `chart check` gives them
     };
 
     // Plays the level; false with the reason when the chart or the music cannot be used.

@@ -102,6 +102,7 @@ int RunPlay(const PlayOptions& options) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return 2;
     }
+    PrintChartWarnings(report.warnings);
     const std::string out =
         options.report == "json" ? HeadlessPlay::ToJson(report) + "\n" : HeadlessPlay::ToText(report);
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -123,7 +124,7 @@ void AddPlayCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     auto* play = app.add_subcommand("play", "Play a chart or a song as a level");
     play->add_option("--chart", options->chart, "Chart file (JSON)");
     play->add_option("--music", options->music, "Music file (Ogg Vorbis) for --chart");
-    play->add_option("--song", options->song, "ID of a catalogue song");
+    play->add_option("--song", options->song, "ID of a catalogue song, or of one of your imported songs");
     play->add_flag("--headless", options->headless, "Play without a window, as fast as the machine goes");
     play->add_flag("--autoplay", options->autoplay, "Steer the player automatically (debug mode)");
     play->add_option("--seed", options->seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);

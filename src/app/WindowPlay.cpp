@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "app/CatalogueSongLoader.h"
+#include "app/ChartCommands.h"
 #include "app/GameWindow.h"
 #include "app/LevelHud.h"
-#include "app/PlayableChart.h"
 #include "audio/SoundManager.h"
-#include "chart/ChartParser.h"
+#include "chart/ChartVerdict.h"
 #include "chart/TovikConfig.h"
 #include "core/Enums.h"
 #include "core/EventDispatcher.h"
@@ -57,20 +57,25 @@ bool LoadSongForWindow(std::int32_t id, std::string& name, std::string& error) {
 }
 
 bool LoadChart(const WindowPlay::Options& options, std::string& error) {
-    Corvala::TypeOfData::SongDataModel song;
-    if (!Corvala::ChartParser::Parse(options.chartText, song, error) || !IsPlayableChart(song, error))
-        return false;
+    Corvala::ChartVerdict::Result verdict;
+    if (!Corvala::ChartVerdict::Judge(options.chartText, verdict, error)) return false;
     SoundManager& sound = SoundManager::Instance();
     sound.SongDataString = options.chartText;
     if (options.musicFile.empty()) {
-        const auto& last = song.eventList.back();
+        const auto& last = verdict.song.eventList.back();
         sound.SoundLength = std::max(last.StartTime, last.EndTime) + 2.0f;
-        return true;
+    } else {
+        std::string reason;
+        if (!sound.LoadMusicFile(options.musicFile, &reason)) {
+            error = "cannot play the music " + options.musicFile + ": " + reason;
+            return false;
+        }
+        Corvala::ChartVerdict::Options withMusic;
+        withMusic.musicSeconds = sound.SoundLength;
+        Corvala::ChartVerdict::Judge(options.chartText, withMusic, verdict, error);
     }
-    std::string reason;
-    if (sound.LoadMusicFile(options.musicFile, &reason)) return true;
-    error = "cannot play the music " + options.musicFile + ": " + reason;
-    return false;
+    PrintChartWarnings(verdict.warnings);
+    return true;
 }
 
 const char* EndTitle(const std::string& state, const std::string& reason) {
@@ -114,9 +119,10 @@ struct Level {
         ++frame;
     }
 
+    // The level's clock says whether the music is still a song clock to measure against; the
+    // level's parts are gone with its scene once the result screen has opened.
     bool MusicPlaying() const {
-        return parts.spawnerController != nullptr && parts.spawnerController->m_isSongPlayed &&
-               MainGameState::MainGamePlayState == MainGameState::GameState::Playing;
+        return SceneLoader::ActiveBuildIndex() == kLevel && Corvala::LevelSongClock::CurrentOffset().has_value();
     }
 
     float FrameTime(float dt) {

@@ -1,7 +1,9 @@
 #include "chart/ChartParser.h"
 
+#include <climits>
 #include <cmath>
 
+#include "platform/engine/PlainText.h"
 #include "platform/json/JsonRecord.h"
 
 namespace Quillfen::Corvala {
@@ -27,9 +29,34 @@ bool CheckTime(JsonView note, std::string_view key, float value, std::size_t ind
     return true;
 }
 
+// A NoteID that is present must be a whole number; anything else would silently become 0.
+bool CheckNoteId(JsonView note, std::size_t index, std::string& error) {
+    JsonView member = note.Find("NoteID");
+    std::int64_t value = 0;
+    if (!member.IsValid() || (member.GetInt64(value) && value >= INT32_MIN && value <= INT32_MAX)) return true;
+    error = NoteLabel(index) + ": NoteID is not a whole number";
+    return false;
+}
+
+bool ParseText(std::string_view text, TypeOfData::SongDataModel& out, std::string& error);
+
 }  // namespace
 
+std::string ChartParser::Printable(std::string_view text) {
+    return Platform::PlainText::Escaped(text);
+}
+
 bool ChartParser::Parse(std::string_view text, TypeOfData::SongDataModel& out, std::string& error) {
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of the JSON.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (ParseText(text, out, error)) return true;
+    error = Printable(error);
+    return false;
+}
+
+namespace {
+
+bool ParseText(std::string_view text, TypeOfData::SongDataModel& out, std::string& error) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         error = "the chart is empty";
         return false;
@@ -66,6 +93,7 @@ bool ChartParser::Parse(std::string_view text, TypeOfData::SongDataModel& out, s
         }
         auto& n = song.eventList[i];
         JsonRecord::Read(note, n);
+        if (!CheckNoteId(note, i, error)) return false;
         if (!CheckTime(note, "StartTime", n.StartTime, i, error) || !CheckTime(note, "EndTime", n.EndTime, i, error))
             return false;
         if (i > 0 && n.StartTime < song.eventList[i - 1].StartTime) {
@@ -78,5 +106,7 @@ bool ChartParser::Parse(std::string_view text, TypeOfData::SongDataModel& out, s
     out = std::move(song);
     return true;
 }
+
+}  // namespace
 
 }  // namespace Quillfen::Corvala

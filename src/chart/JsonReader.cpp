@@ -1,7 +1,7 @@
 #include "chart/JsonReader.h"
 
 #include "audio/SoundManager.h"
-#include "chart/ChartParser.h"
+#include "chart/ChartVerdict.h"
 #include "data/GameManager.h"
 #include "data/QFGameConfig.h"
 #include "level/EventInGameConfig.h"
@@ -31,9 +31,9 @@ void JsonReader::LoadFile(const std::any& /*sender*/) {
         if (auto debugText = Platform::Resources::LoadText(path)) text = std::move(*debugText);
     }
 
-    auto song = std::make_shared<TypeOfData::SongDataModel>();
+    ChartVerdict::Result verdict;
     std::string error;
-    if (!ChartParser::Parse(text, *song, error)) {
+    if (!ChartVerdict::Judge(text, verdict, error)) {
         // A chart no level can be played from leaves the level in None with no chart at all.
         Data.reset();
         LastLoadError = error;
@@ -41,7 +41,8 @@ void JsonReader::LoadFile(const std::any& /*sender*/) {
         return;
     }
     LastLoadError.clear();
-    Data = std::move(song);
+    for (const auto& warning : verdict.warnings) Platform::Log::Info("chart: " + warning);
+    Data = std::make_shared<TypeOfData::SongDataModel>(std::move(verdict.song));
     IsfileOriginal = CheckIsFileOrigin();
     MainGameState::SetGameIsReadyStart();
     MainGameController::SongNoteCount = static_cast<std::int32_t>(Data->eventList.size());

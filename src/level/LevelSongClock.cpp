@@ -27,8 +27,14 @@ double LevelSongClock::SongTarget(const BoxSpawnerController& spawner) {
 }
 
 bool LevelSongClock::MusicPlaying() const {
-    return m_spawner != nullptr && m_spawner->m_isSongPlayed &&
-           MainGameState::MainGamePlayState == MainGameState::GameState::Playing;
+    if (m_spawner == nullptr || !m_spawner->m_isSongPlayed ||
+        MainGameState::MainGamePlayState != MainGameState::GameState::Playing)
+        return false;
+    // Once the music has stopped or started over at the song's end there is no clock to follow.
+    const SoundManager& sound = SoundManager::Instance();
+    const double song = sound.SongPlayer().CurrentSongPosition() / 1000.0;
+    const double road = m_spawner->m_timeCurrentRoad - m_spawner->m_delayStartGame;
+    return SongClockFollower::HasSongClock(sound.SongPlayer().IsPlaying, song, road, sound.SoundLength);
 }
 
 float LevelSongClock::Step(float dt) {

@@ -4,6 +4,14 @@
 
 namespace Quillfen::Corvala {
 
+bool SongClockFollower::HasSongClock(bool musicAudible, double songSeconds, double roadSeconds,
+                                     double musicSeconds) {
+    // The end is near once less than a frame's worth of music is left, by either clock.
+    constexpr double kEndMargin = 0.2;
+    return musicAudible && musicSeconds > 0 && songSeconds < musicSeconds - kEndMargin &&
+           roadSeconds < musicSeconds - kEndMargin;
+}
+
 float SongClockFollower::Step(float dt, double plainOffsetSeconds, float gameSpeed) {
     if (!(dt > 0)) return dt;
     const float speed = gameSpeed > 0 ? gameSpeed : 1;

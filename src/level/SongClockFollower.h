@@ -21,6 +21,11 @@ public:
     // (seconds of song, positive: ahead) the road would be after a step of dt at the game speed,
     // against the music as it is now.
     float Step(float dt, double plainOffsetSeconds, float gameSpeed);
+    // Whether there is a song clock to follow (and to measure the road against): the music is
+    // audible and the clock has not yet reached the end of the music, where it stops or starts
+    // over while the level goes on with its closing coins. Seconds of song throughout.
+    static bool HasSongClock(bool musicAudible, double songSeconds, double roadSeconds, double musicSeconds);
+
     // Before the music plays, and after a pause or rewind: frame time as measured.
     void Reset() { m_rate = 0; }
     float Rate() const { return m_rate; }

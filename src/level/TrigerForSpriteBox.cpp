@@ -9,6 +9,7 @@
 #include "level/PlayerTriger.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/Physics.h"
 #include "platform/engine/Time.h"
 #include "scoring/MainItemEffect.h"
 
@@ -20,7 +21,9 @@ void TrigerForSpriteBox::OnTriggerEnter(Platform::Collider& other) {
 
 void TrigerForSpriteBox::OnTriggerExit(Platform::Collider& other) {
     // Only a held note that passed the whole volume is a miss; one the gun put away has not.
-    if (!other.IsLive() || other.GetNode().GetLayer() != GameLayerConfig::Layer_Gun_Machine_Box) return;
+    if (Platform::Physics::ExitReason() != Platform::Physics::ContactEnd::Parted || !other.IsLive() ||
+        other.GetNode().GetLayer() != GameLayerConfig::Layer_Gun_Machine_Box)
+        return;
     TrigerMissNote();
     // Nothing hands a passed held note back otherwise: it would ride behind the player for ever.
     if (Box* box = other.GetNode().GetComponent<Box>(); box != nullptr && m_boxSpawner != nullptr) {

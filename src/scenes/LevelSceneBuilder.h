@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/GunReach.h"
 #include "chart/LimitDistanceDataModel.h"
 #include "platform/engine/Math.h"
 
@@ -62,10 +63,10 @@ public:
     // The minimum-distance template table of the level (and of the layout command): one row,
     // 0 stars -> 15 units.
     static LimitDistanceDataModel LimitDistanceTemplate() { return {{{0, 15.0f}}}; }
-    static constexpr Platform::Vector3 BoxSize{1, 1, 1};
+    static constexpr Platform::Vector3 BoxSize{GunReach::BoxWidth, 1, GunReach::BoxDepth};
     // The gun meets a box up to 1.7 units beside it: beyond the 1.5 of a shown cool hit, short of
     // the 2.2 that keeps a free prop away from its box.
-    static constexpr Platform::Vector3 GunVolumeSize{2.4f, 1, 0.5f};
+    static constexpr Platform::Vector3 GunVolumeSize{GunReach::GunWidth, 1, GunReach::GunDepth};
     static constexpr float MissVolumeZ = -2.0f;
     static constexpr Platform::Vector3 MissVolumeSize{12, 2, 0.5f};
     // A gate reaches this far past both road limits.

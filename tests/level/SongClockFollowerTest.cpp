@@ -60,3 +60,22 @@ TEST(SongClockFollowerTest, AFarJumpIsWorkedOffAtMostHalfAFrameAtATime) {
     EXPECT_FLOAT_EQ(follower.Step(dt, -1.0, 1), dt * 1.5f);
     EXPECT_FLOAT_EQ(follower.Step(0, -1.0, 1), 0);
 }
+
+// At the song's end the music stops (or its clock starts over) while the road goes on with the
+// closing coins: that is no offset to follow or to measure.
+TEST(SongClockFollowerTest, ThereIsASongClockOnlyWhileTheMusicPlaysBeforeItsEnd) {
+    struct Case {
+        bool audible;
+        double song, road, length;
+        bool expected;
+    };
+    const Case cases[] = {
+        {true, 50, 50.01, 106, true},  {false, 50, 50, 106, false},  // paused or stopped
+        {true, 0.3, 106.1, 106, false},                              // the clock started over
+        {true, 105.95, 105.9, 106, false},                           // the last moment
+        {true, 10, 10, 0, false},                                    // nothing loaded
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SongClockFollower::HasSongClock(c.audible, c.song, c.road, c.length), c.expected)
+            << c.song << " " << c.road;
+}
