@@ -21,7 +21,8 @@ void ApplyCommonOptions(const CommandContext& context) {
     if (!context.dataDir.empty()) Platform::DataFolder::Override(context.dataDir);
     // What a killed process left half written; files other live processes are writing stay.
     if (const int removed = Platform::DataFolder::RemoveLeftovers(); removed > 0)
-        Platform::Log::Info("removed " + std::to_string(removed) + " temporary files left by an interrupted write");
+        Platform::Log::Info("removed " + std::to_string(removed) +
+                            " temporary files left by an interrupted write");
     if (!context.country.empty()) Platform::DeviceInfo::SetNetworkCountry(context.country);
     if (context.audioRate > 0) SoundManager::EngineSettings.SampleRate = context.audioRate;
     if (context.audioBuffer > 0) SoundManager::EngineSettings.BufferFrames = context.audioBuffer;
@@ -76,6 +77,9 @@ int RunCommandLine(int argc, char** argv) {
     app.add_option("--at", context.session.screenshotAt, "Seconds of game time of --screenshot")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--frame-stats", context.session.frameStats, "Print frame times at exit");
+
+    app.add_option("--online", context.onlineUrl, "Address of a shared quillfen-service (default: the setting, else "
+                                                  "the game's own in-process service)");
 
     // The shared options above may also follow a command's name: `quillfen play --data-dir D`.
     app.fallthrough();

@@ -10,6 +10,8 @@
 #include "app/ChartCommands.h"
 #include "app/CommandContext.h"
 #include "app/DataCommands.h"
+#include "app/OnlineCommands.h"
+#include "app/OnlineConnection.h"
 #include "app/GameSession.h"
 #include "app/PlayCommands.h"
 #include "app/WindowPlay.h"
@@ -45,6 +47,7 @@ void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     AddDataCommands(app, context, exitCode);
     AddAudioCommands(app, context, exitCode);
     AddPlayCommands(app, context, exitCode);
+    AddOnlineCommands(app, context, exitCode);
     AddAnalyticsCommands(app, context, exitCode);
 }
 
@@ -55,6 +58,9 @@ int RunDefault(const CommandContext& context) {
         PrintPackagedContent();
         return 2;
     }
+    std::string onlineError;
+    if (!OnlineConnection::Connect(context.onlineUrl, onlineError))
+        std::fprintf(stderr, "warning: playing without online services: %s\n", onlineError.c_str());
     return GameSession::Command(context.session);
 }
 

@@ -34,6 +34,7 @@
 #include "scenes/LevelSceneBuilder.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/UIGameplay.h"
+#include "themes/ThemeEffects.h"
 #include "themes/VfxLightRoadManager.h"
 
 namespace Quillfen::App {
@@ -141,6 +142,8 @@ struct Level {
             case WindowPlay::Options::Moment::Fever:
                 return Corvala::VfxLightRoadManager::ComboState ==
                        Corvala::VfxLightRoadManager::FerVerTimeStatus::Enable;
+            case WindowPlay::Options::Moment::Step:
+                return look != nullptr && look->Theme() != nullptr && look->Theme()->ColourSteps() > 0;
             case WindowPlay::Options::Moment::Time:
                 break;
         }
@@ -266,6 +269,10 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
     GameWindow window;
     GameWindow::Options wo;
     wo.window.offscreen = options.offscreen;
+    if (options.windowWidth > 0 && options.windowHeight > 0) {
+        wo.window.width = options.windowWidth;
+        wo.window.height = options.windowHeight;
+    }
     // A picture of a moment is asked for when the moment comes.
     if (options.screenshotMoment == Options::Moment::Time) wo.screenshotPath = options.screenshotPath;
     wo.screenshotAt = options.screenshotAt;
@@ -316,8 +323,10 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
 }
 
 bool WindowPlay::ParseMoment(const std::string& text, Options& options) {
-    if (text == "halt" || text == "fever") {
-        options.screenshotMoment = text == "halt" ? Options::Moment::Halt : Options::Moment::Fever;
+    if (text == "halt" || text == "fever" || text == "step") {
+        options.screenshotMoment = text == "halt"    ? Options::Moment::Halt
+                                   : text == "fever" ? Options::Moment::Fever
+                                                     : Options::Moment::Step;
         return true;
     }
     try {

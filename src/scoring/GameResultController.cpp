@@ -12,7 +12,9 @@
 #include "data/ProfileManager.h"
 #include "data/QFPlayerPrefsDefine.h"
 #include "level/MainGameController.h"
+#include "online/OnlineServicesManager.h"
 #include "online/TrackingManager.h"
+#include "platform/services/OnlineSuite.h"
 #include "platform/engine/Node.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
@@ -66,6 +68,7 @@ Platform::Routine GameResultController::IEStart() {
     profile.Coin(SaturatingAdd(profile.Coin(), m_coinsAdded));
 
     profile.SaveSongScore({song.ID, score, star});
+    PostBestScoreOnline(song.ID);
 
     const std::int32_t notes = MainGameController::SongNoteCount;
     const std::int32_t percent = notes > 0 ? MainGameController::NoteConsumed * 100 / notes : 0;
@@ -87,6 +90,16 @@ Platform::Routine GameResultController::IEStart() {
     game.ListenLastSong();
     AchievementManager::Instance().SaveAchievementData();
     m_startDone = true;
+}
+
+void GameResultController::PostBestScoreOnline(std::int32_t songID) {
+    // A signed-in player's entry on the song's leaderboard is replaced on every write, so it gets
+    // the best score kept in the profile, not this run's, which may be lower.
+    if (!OnlineServicesManager::HasInstance()) return;
+    OnlineServicesManager& online = OnlineServicesManager::Instance();
+    const SongScoreDataModel* best = ProfileManager::Instance().GetSongHighScore(songID);
+    if (online.UserID().empty() || best == nullptr) return;
+    online.UpdateSongScore({online.UserID(), online.OnlineData().CurrentUserName(), songID, best->Score});
 }
 
 Platform::Routine GameResultController::IEStarAnimation(std::int32_t stars) {

@@ -65,6 +65,8 @@ protected:
 
 private:
     Platform::Routine IEStart();
+    // Signed in: the song's online leaderboard gets the player's best score.
+    void PostBestScoreOnline(std::int32_t songID);
     Platform::Routine IEStarAnimation(std::int32_t stars);
     void CreateSong();
     void GetNextSongAvailable();

@@ -122,10 +122,22 @@ void UiRenderer::DrawNode(Renderer& renderer, const Node& node, float screenHeig
     for (const Node* child : node.GetChildren()) DrawNode(renderer, *child, screenHeight);
 }
 
+bool UiRenderer::IsBackdrop(const Canvas& canvas) {
+    return canvas.worldCamera != nullptr;
+}
+
 void UiRenderer::Draw(Renderer& renderer) {
     m_drawn = 0;
     const float screenHeight = renderer.OutputSize().y;
-    for (const Canvas* canvas : CanvasesInOrder()) DrawNode(renderer, canvas->GetNode(), screenHeight);
+    for (const Canvas* canvas : CanvasesInOrder())
+        if (!IsBackdrop(*canvas)) DrawNode(renderer, canvas->GetNode(), screenHeight);
+}
+
+void UiRenderer::DrawBackdrops(Renderer& renderer) {
+    m_drawn = 0;
+    const float screenHeight = renderer.OutputSize().y;
+    for (const Canvas* canvas : CanvasesInOrder())
+        if (IsBackdrop(*canvas)) DrawNode(renderer, canvas->GetNode(), screenHeight);
 }
 
 }  // namespace Quillfen::Platform

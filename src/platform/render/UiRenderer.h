@@ -20,7 +20,10 @@ class UiRenderer {
 public:
     explicit UiRenderer(TextureCache& textures) : m_textures(textures) {}
 
+    // The canvases drawn over the scene.
     void Draw(Renderer& renderer);
+    // The canvases a camera draws behind the scene.
+    void DrawBackdrops(Renderer& renderer);
     // Images and texts drawn by the last Draw.
     int DrawnLastFrame() const { return m_drawn; }
 
@@ -28,6 +31,7 @@ public:
     static TextStyle StyleOf(const Text& text, float scale);
     // The active canvases in drawing order.
     static std::vector<const Canvas*> CanvasesInOrder();
+    static bool IsBackdrop(const Canvas& canvas);
 
 private:
     void DrawNode(Renderer& renderer, const Node& node, float screenHeight);
