@@ -8,6 +8,7 @@
 
 #include "core/EventDispatcher.h"
 #include "data/SongDataModel.h"
+#include "online/OnlineServicesManager.h"
 #include "online/TrackingManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/json/JsonDocument.h"
@@ -130,6 +131,15 @@ TEST_F(TrackingManagerTest, TheReadyNoticeFromTheServicesThreadIsHandledOnTheMai
     Platform::Runtime::Step(1.0f / 60);
     EXPECT_TRUE(tracking.IsServiceReady());
     EXPECT_EQ(Names(StoredEvents()), (std::vector<std::string>{"popup_chest_show", "popup_chest_close"}));
+}
+
+TEST_F(TrackingManagerTest, MadeAfterTheServicesCameUpItSendsAtOnce) {
+    OnlineServicesManager::IsInitSuccess = true;
+    auto& tracking = Tracking();
+    tracking.LogEvent(TrackingEventName::POPUP_CHEST_SHOW);
+    EXPECT_EQ(tracking.QueuedCount(), 0u);
+    EXPECT_EQ(Names(StoredEvents()), (std::vector<std::string>{"popup_chest_show"}));
+    OnlineServicesManager::IsInitSuccess = false;
 }
 
 TEST_F(TrackingManagerTest, NeverReadyNothingIsSentAndScreenNamesAreDropped) {
