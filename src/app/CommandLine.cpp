@@ -7,6 +7,7 @@
 
 #include "app/CommandContext.h"
 #include "app/Commands.h"
+#include "app/ScriptCommand.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioMixer.h"
 #include "data/QFGameConfig.h"
@@ -85,6 +86,7 @@ int RunCommandLine(int argc, char** argv) {
     app.fallthrough();
     int exitCode = 0;
     AddCommands(app, context, exitCode);
+    AddScriptCommand(app, context, exitCode);
     app.callback([&]() {
         if (app.get_subcommands().empty()) exitCode = RunDefault(context);
     });

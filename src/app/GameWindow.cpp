@@ -110,6 +110,9 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
         if (callbacks.pointer) callbacks.pointer(e);
     };
     handlers.pointer = pointer;
+    handlers.wheel = [&](int notches, Platform::Vector2 at) {
+        if (m_options.feedInput) Platform::InputFeeder::MouseWheel(notches, at);
+    };
     handlers.key = [&](Platform::KeyAction action, bool down) {
         m_keyboard.OnKey(action, down);
         // Escape is the phone's back button: the game reads it as a key (popups close on it).

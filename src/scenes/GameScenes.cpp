@@ -8,6 +8,7 @@
 #include "scenes/LevelLook.h"
 #include "scenes/LevelSceneBuilder.h"
 #include "scenes/LoadingSceneBuilder.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/ResultSceneBuilder.h"
 #include "scenes/SplashSceneBuilder.h"
 
@@ -23,6 +24,7 @@ void GameScenes::BuildLevelWithLooks(Platform::Scene& scene) {
 }
 
 void GameScenes::Register() {
+    PopUpLayerBuilder::InstallForEveryScene();
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::SplashScreen), "SplashScreen", SplashSceneBuilder::Build);
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::MenuHome), "MenuHome", HomeSceneBuilder::Build);
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::MainGame), "MainGame", BuildLevelWithLooks);

@@ -7,7 +7,6 @@
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "core/Enums.h"
-#include "core/PopupRequests.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "data/QFPlayerPrefsDefine.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "scoring/ResultCoins.h"
 #include "startup/QFSceneManager.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen::Corvala {
 
@@ -78,7 +78,7 @@ Platform::Routine GameResultController::IEStart() {
 
     CreateSong();
     StartRoutine(IEStarAnimation(star));
-    if (profile.KeyCollected() > 2) PopupRequests::OpenByPath(POPUP_CHEST);
+    if (profile.KeyCollected() > 2) OpenPopup(POPUP_CHEST, PopUpAppearType::ScaleSmallToBig);
     GetNextSongAvailable();
 
     const SongScoreDataModel* record = profile.GetSongHighScore(song.ID);
@@ -134,8 +134,15 @@ void GameResultController::GetNextSongAvailable() {
 }
 
 void GameResultController::ShowLeaderboardSong(const SongDataModel& songData) {
+    // The leaderboard popup takes its song when the menus bring it.
     (void)songData;
-    PopupRequests::OpenByPath(POPUP_LEADERBOARD_SONG);
+    OpenPopup(POPUP_LEADERBOARD_SONG, PopUpAppearType::None);
+}
+
+UIPopUp* GameResultController::OpenPopup(const char* resourcePath, PopUpAppearType appear) {
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    if (popups == nullptr) return nullptr;
+    return popups->CreatePopUp(resourcePath, appear, UIPopUpManager::kAppearTime, {}, true, true);
 }
 
 void GameResultController::TrackFirstAction(bool first, const char* value) {

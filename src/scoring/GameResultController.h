@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Enums.h"
 #include "data/SongDataModel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
@@ -15,6 +16,10 @@ namespace Quillfen::Platform {
 class Node;
 class Text;
 }  // namespace Quillfen::Platform
+
+namespace Quillfen {
+class UIPopUp;
+}
 
 namespace Quillfen::Corvala {
 
@@ -71,6 +76,7 @@ private:
     void CreateSong();
     void GetNextSongAvailable();
     static void TrackFirstAction(bool first, const char* value);
+    static UIPopUp* OpenPopup(const char* resourcePath, PopUpAppearType appear);
 
     Parts m_parts;
     std::vector<Platform::Node*> m_listSongDisplayed;

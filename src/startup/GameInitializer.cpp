@@ -4,7 +4,6 @@
 
 #include "achievements/AchievementManager.h"
 #include "core/Enums.h"
-#include "core/PopupRequests.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "data/QFGameConfig.h"
@@ -19,6 +18,7 @@
 #include "platform/services/EuRegionCheck.h"
 #include "platform/storage/PreferenceStore.h"
 #include "startup/QFSceneManager.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen {
 
@@ -56,9 +56,6 @@ RegionAnswer ReadAnswer(const std::string& json) {
 void GameInitializer::ConnectServices() {
     // Listening before the online services start, so their ready notice is never missed.
     TrackingManager::Instance();
-    QFSceneManager::SetCurrentScreen = [](const std::string& screenName) {
-        TrackingManager::Instance().SetCurrentScreen(screenName);
-    };
     AchievementManager::InstallProfileHook();
 }
 
@@ -141,7 +138,10 @@ void GameInitializer::HandleRegionAnswer(const std::string& answerJson) {
 void GameInitializer::CreatePopupAdsConsent(const std::string& result) {
     ++m_consentPopups;
     const std::string& path = QFGameConfig::Instance().PathPopupGameConsent;
-    PopupRequests::OpenByPath(path, m_canvas);
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    // The popup's template leads the start-up on once the player has chosen.
+    if (popups != nullptr)
+        popups->CreatePopUp(path, PopUpAppearType::ScaleSmallToBig, UIPopUpManager::kAppearTime, {}, true, true);
     TrackingManager::Instance().LogEvent(TrackingEventName::CHECK_USER_EU_REGION, result);
 }
 

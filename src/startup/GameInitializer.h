@@ -34,8 +34,8 @@ public:
     // loads, then 90.
     std::int32_t CurrentPercentLoadGame = 0;
 
-    // Connects what the managers tell each other without knowing each other: scene changes reach
-    // analytics as the current screen, and the profile starts the achievement engine.
+    // Connects what the managers tell each other without knowing each other: the tracking manager
+    // listens before the online services start, and the profile starts the achievement engine.
     static void ConnectServices();
 
     // Leaves the splash (the consent popup calls it when the player has chosen). Only the first

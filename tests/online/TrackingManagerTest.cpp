@@ -254,7 +254,6 @@ TEST_F(TrackingManagerTest, EverySceneChangeIsReportedAsTheCurrentScreen) {
     for (const auto& e : StoredEvents())
         if (e.name == "screen_view") screens.push_back(e.params.at(0).Text());
     EXPECT_EQ(screens, (std::vector<std::string>{"test-scene-2", "empty-3"}));
-    QFSceneManager::SetCurrentScreen = nullptr;
 }
 
 TEST(TrackingCallSitesTest, NoEventNameIsWrittenAsALooseString) {
