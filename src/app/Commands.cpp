@@ -12,6 +12,7 @@
 #include "app/DataCommands.h"
 #include "app/GameSession.h"
 #include "app/PlayCommands.h"
+#include "app/SongImportCommands.h"
 #include "app/WindowPlay.h"
 #include "data/QFGameConfig.h"
 #include "platform/engine/Resources.h"
@@ -43,6 +44,7 @@ void PrintPackagedContent() {
 void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     AddChartCommands(app, context, exitCode);
     AddDataCommands(app, context, exitCode);
+    AddSongImportCommands(app, context, exitCode);
     AddAudioCommands(app, context, exitCode);
     AddPlayCommands(app, context, exitCode);
     AddAnalyticsCommands(app, context, exitCode);
