@@ -14,6 +14,7 @@ struct CommandContext {
     std::string country;  // the mobile network's country, which a desktop does not have
     int audioRate = 0;     // audio device sample rate; 0 keeps the default
     int audioBuffer = 0;   // audio device buffer in frames; 0 keeps the default
+    std::string onlineUrl;  // quillfen-service address; empty: the setting, else in-process
     std::string euRegion;  // the EU-region check's answer for testers ("eu", "non-eu", ...)
     GameSession::Options session;  // `quillfen` with no command
 };

@@ -7,6 +7,7 @@
 
 #include "app/CommandContext.h"
 #include "app/Commands.h"
+#include "app/ScriptCommand.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioMixer.h"
 #include "data/QFGameConfig.h"
@@ -21,7 +22,8 @@ void ApplyCommonOptions(const CommandContext& context) {
     if (!context.dataDir.empty()) Platform::DataFolder::Override(context.dataDir);
     // What a killed process left half written; files other live processes are writing stay.
     if (const int removed = Platform::DataFolder::RemoveLeftovers(); removed > 0)
-        Platform::Log::Info("removed " + std::to_string(removed) + " temporary files left by an interrupted write");
+        Platform::Log::Info("removed " + std::to_string(removed) +
+                            " temporary files left by an interrupted write");
     if (!context.country.empty()) Platform::DeviceInfo::SetNetworkCountry(context.country);
     if (context.audioRate > 0) SoundManager::EngineSettings.SampleRate = context.audioRate;
     if (context.audioBuffer > 0) SoundManager::EngineSettings.BufferFrames = context.audioBuffer;
@@ -77,10 +79,14 @@ int RunCommandLine(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--frame-stats", context.session.frameStats, "Print frame times at exit");
 
+    app.add_option("--online", context.onlineUrl, "Address of a shared quillfen-service (default: the setting, else "
+                                                  "the game's own in-process service)");
+
     // The shared options above may also follow a command's name: `quillfen play --data-dir D`.
     app.fallthrough();
     int exitCode = 0;
     AddCommands(app, context, exitCode);
+    AddScriptCommand(app, context, exitCode);
     app.callback([&]() {
         if (app.get_subcommands().empty()) exitCode = RunDefault(context);
     });

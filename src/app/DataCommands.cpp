@@ -53,17 +53,6 @@ GameManager& LoadLocalData(const std::vector<std::string>& storage) {
     return game;
 }
 
-// Runs frames until done() or the deadline; false when the deadline came first.
-bool RunFramesUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= deadline) return false;
-        Platform::HttpClient::Instance().WaitForActivity(std::chrono::milliseconds(50));
-        Platform::Runtime::Step(1.0f / 60.0f);
-    }
-    return true;
-}
-
 std::string CatalogueLine(const GameManager& game, const std::string& fileName) {
     return fileName + " (" + ChoiceText(game.LastCatalogueChoice()) + "), from " + game.CatalogueSource() +
            ", version " + std::to_string(game.ListSong.Version) + ", " +
@@ -232,6 +221,17 @@ bool ParseStorageList(const std::string& text, std::vector<std::string>& urls) {
     return true;
 }
 
+bool RunFramesUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() >= deadline) return false;
+        Platform::HttpClient::Instance().WaitForActivity(std::chrono::milliseconds(50));
+        Platform::Runtime::Step(1.0f / 60.0f);
+    }
+    return true;
+}
+
 void AddDataCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     auto storage = std::make_shared<std::string>();
     // Parses --storage and applies the shared options; false means bad input (exit 2).
@@ -267,11 +267,13 @@ void AddDataCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     fetch->add_option("ID", *id, "Song ID in the catalogue")->required();
     AddStorageOption(fetch, storage);
     auto stall = std::make_shared<int>(-1);
-    fetch->add_option("--stall-timeout", *stall,
-                      "Milliseconds without a byte after which a transfer counts as broken (default 15000)")
+    fetch
+        ->add_option("--stall-timeout", *stall,
+                     "Milliseconds without a byte after which a transfer counts as broken (default 15000)")
         ->check(CLI::PositiveNumber);
     fetch->callback([prepare, &exitCode, id, stall] {
-        if (*stall > 0) AmazonStorageController::DownloadOptions.StallTimeout = std::chrono::milliseconds(*stall);
+        if (*stall > 0)
+            AmazonStorageController::DownloadOptions.StallTimeout = std::chrono::milliseconds(*stall);
         std::vector<std::string> urls;
         if (prepare(urls)) exitCode = RunSongFetch(*id, urls);
     });

@@ -77,6 +77,8 @@ public:
     bool CanDraw() const { return m_window != nullptr; }
     void RequestScreenshot(const std::string& path, std::function<void(bool ok, const std::string& error)> done = {});
     void Stop(int exitCode = 0);
+    // Autoplay from now on (or no more), as the `autoplay` option sets it for the whole run.
+    void SetAutoplay(bool on);
     // A press at the point in this frame and its release in the next.
     void Tap(Platform::Vector2 screen);
     enum class Key { Back };

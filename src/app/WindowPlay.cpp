@@ -16,6 +16,7 @@
 #include "core/Enums.h"
 #include "core/EventDispatcher.h"
 #include "data/GameManager.h"
+#include "ui/UIPopUpManager.h"
 #include "data/QFGameConfig.h"
 #include "level/BoxSpawnerController.h"
 #include "level/LevelSongClock.h"
@@ -34,6 +35,7 @@
 #include "scenes/LevelSceneBuilder.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/UIGameplay.h"
+#include "themes/ThemeEffects.h"
 #include "themes/VfxLightRoadManager.h"
 
 namespace Quillfen::App {
@@ -141,6 +143,8 @@ struct Level {
             case WindowPlay::Options::Moment::Fever:
                 return Corvala::VfxLightRoadManager::ComboState ==
                        Corvala::VfxLightRoadManager::FerVerTimeStatus::Enable;
+            case WindowPlay::Options::Moment::Step:
+                return look != nullptr && look->Theme() != nullptr && look->Theme()->ColourSteps() > 0;
             case WindowPlay::Options::Moment::Time:
                 break;
         }
@@ -157,7 +161,7 @@ struct Level {
         elapsed += dt;
         if (!momentSeen && !options.screenshotPath.empty() && MomentCame()) {
             momentSeen = true;
-            window.RequestScreenshot(options.screenshotPath, elapsed + WindowPlay::ScreenshotDelay);
+            window.RequestScreenshot(options.screenshotPath, elapsed + options.momentDelay);
         }
         if (parts.gameController == nullptr && SceneLoader::ActiveBuildIndex() == kLevel) {
             parts = LevelSceneBuilder::Find(*SceneLoader::ActiveScene());
@@ -207,6 +211,9 @@ struct Level {
     }
 
     void Draw(Platform::Renderer& renderer) {
+        // A popup over the level (the continue offer) covers the level's display too.
+        if (!ended && UIPopUpManager::Instance() != nullptr && UIPopUpManager::Instance()->NewestShowingPopUp() != nullptr)
+            return;
         if (!ended) {
             hud.Draw(renderer, parts, frameMs, QFGameConfig::Instance().IsDebugMode);
             return;
@@ -266,6 +273,10 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
     GameWindow window;
     GameWindow::Options wo;
     wo.window.offscreen = options.offscreen;
+    if (options.windowWidth > 0 && options.windowHeight > 0) {
+        wo.window.width = options.windowWidth;
+        wo.window.height = options.windowHeight;
+    }
     // A picture of a moment is asked for when the moment comes.
     if (options.screenshotMoment == Options::Moment::Time) wo.screenshotPath = options.screenshotPath;
     wo.screenshotAt = options.screenshotAt;
@@ -316,8 +327,10 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
 }
 
 bool WindowPlay::ParseMoment(const std::string& text, Options& options) {
-    if (text == "halt" || text == "fever") {
-        options.screenshotMoment = text == "halt" ? Options::Moment::Halt : Options::Moment::Fever;
+    if (text == "halt" || text == "fever" || text == "step") {
+        options.screenshotMoment = text == "halt"    ? Options::Moment::Halt
+                                   : text == "fever" ? Options::Moment::Fever
+                                                     : Options::Moment::Step;
         return true;
     }
     try {

@@ -139,7 +139,8 @@ bool AmazonStorageController::SaveFile(const std::string& filePath, const std::s
     bool stored = false;
     if (IsMusic(filePath) && !isEncryption) {
         // Downloaded music is outside input: what cannot be decoded whole never becomes a song.
-        if (Platform::AudioError refused = Platform::MusicCheck::Memory(std::make_shared<const std::string>(bytes)))
+        if (Platform::AudioError refused =
+                Platform::MusicCheck::Memory(std::make_shared<const std::string>(bytes)))
             error = "the music does not decode: " + refused.Message;
     }
     if (!error.empty()) {

@@ -24,6 +24,8 @@
 #include "scoring/MainItemEffect.h"
 #include "scoring/UIGameplay.h"
 #include "themes/ChangeThemeConfig.h"
+#include "themes/ColorBoundary.h"
+#include "themes/ThemeEffects.h"
 #include "themes/VfxLightRoadManager.h"
 
 namespace Quillfen::Corvala {
@@ -114,6 +116,7 @@ void PlayerTriger::OngitrerBox(Platform::Node& other) {
         }
         SoundManager::Instance().Play(SoundType::SOUND_GUN_Change);
         box->ShowSwitchColorEffect();
+        if (auto* look = box->GetNode().GetComponent<ColorBoundary>()) look->ActiveSwitchColorEffect();
     } else {
         const std::int32_t judged = LevelStats::perfect + LevelStats::cool;
         ComboExecute(other.GetPosition().x - GetNode().GetPosition().x);
@@ -144,6 +147,7 @@ void PlayerTriger::OngitrerBox(Platform::Node& other) {
     }
     GameManager::Instance().OnTriggerVibration();
     other.SetLayer(GameLayerConfig::Layer_Main_Player);
+    if (m_themeEffect != nullptr) m_themeEffect->SetBlurBorder();
     SoundManager::Instance().Play(static_cast<SoundType>(box->NoteData.NoteID));
     Box::DisableNoteCollider(box->IndexNote);
 }
@@ -152,7 +156,13 @@ void PlayerTriger::ComboExecute(float distance) {
     const RemoteConfigDataModel& remote = GameManager::Instance().RemoteConfigData();
     if (m_uiGamePlay != nullptr &&
         m_uiGamePlay->GetCountUpFerverTime() >= static_cast<float>(remote.FerverTotalPoint)) {
-        if (m_ferverTimeManager != nullptr) m_ferverTimeManager->ExcuteFerverTime(remote.FerverTimeDuration);
+        // The theme starts every display's fever, its fever display first; without a theme the
+        // fever display alone runs the fever time.
+        if (m_themeEffect != nullptr) {
+            m_themeEffect->StartLightEffect();
+        } else if (m_ferverTimeManager != nullptr) {
+            m_ferverTimeManager->ExcuteFerverTime(remote.FerverTimeDuration);
+        }
         m_uiGamePlay->TurnOnFerverTimeBar();
         if (m_mainItemEffect != nullptr) m_mainItemEffect->ShowComboEfect(Combo::FerverTime);
         ++LevelStats::feverStarts;

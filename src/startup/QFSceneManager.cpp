@@ -1,5 +1,6 @@
 #include "startup/QFSceneManager.h"
 
+#include "online/TrackingManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Time.h"
@@ -12,8 +13,8 @@ void QFSceneManager::Awake() {
     CurrentSceneSave = SceneLoader::ActiveBuildIndex();
     m_sceneHandler = SceneLoader::AddSceneChangedHandler([this](Platform::Scene&) {
         CurrentSceneSave = SceneLoader::ActiveBuildIndex();
-        if (!SetCurrentScreen) return;
-        if (auto name = GetSceneName(CurrentSceneSave)) SetCurrentScreen(*name);
+        // The new scene is the analytics' current screen.
+        if (auto name = GetSceneName(CurrentSceneSave)) TrackingManager::Instance().SetCurrentScreen(*name);
     });
 }
 

@@ -61,7 +61,8 @@ TEST_F(DataCommandsTest, SongFetchFailuresSayWhy) {
     };
     const Case cases[] = {
         {"song fetch 1 --storage " + server.Url("/s"), "Music/neon_drive.json failed: HttpError", 2},
-        {"song fetch 1 --storage " + server.Url("/s"), "the music does not decode: not an Ogg Vorbis stream", 2},
+        {"song fetch 1 --storage " + server.Url("/s"), "the music does not decode: not an Ogg Vorbis stream",
+         2},
         {"song fetch 42 --storage " + server.Url("/s"), "no song 42 in the catalogue", 2},
         {"song fetch 1 --storage ftp://example.org", "not an http or https address", 2},
         {"song fetch 1 --storage " + Refused(), "Couldn't connect", 2},
@@ -157,10 +158,11 @@ TEST_F(DataCommandsTest, HalfASongIsNoDownloadedSongAndTheNextFetchCompletesIt) 
         const std::string* bytes;
         const char* out;
     };
-    for (const Case& c : {Case{"neon_drive.ogg", &music,
-                               "Music/neon_drive.ogg: already in the data folder\nMusic/neon_drive.json: stored\n"},
-                          Case{"neon_drive.json", &chart,
-                               "Music/neon_drive.ogg: stored\nMusic/neon_drive.json: already in the data folder\n"}}) {
+    for (const Case& c :
+         {Case{"neon_drive.ogg", &music,
+               "Music/neon_drive.ogg: already in the data folder\nMusic/neon_drive.json: stored\n"},
+          Case{"neon_drive.json", &chart,
+               "Music/neon_drive.ogg: stored\nMusic/neon_drive.json: already in the data folder\n"}}) {
         fs::remove_all(folder);
         ASSERT_TRUE(Platform::AtomicFile::Write(folder / c.lone, *c.bytes));
         EXPECT_FALSE(StorageManager::IsSongDownloaded("neon_drive")) << c.lone;
@@ -192,7 +194,8 @@ TEST_F(DataCommandsTest, SongFetchLeavesAStalledServerForTheBackup) {
     backup.Serve("/b/Music/neon_drive.ogg", music);
     main.Start();
     backup.Start();
-    auto r = RunQuillfen("song fetch 1 --stall-timeout 300 --storage " + main.Url("/s") + "," + backup.Url("/b"));
+    auto r =
+        RunQuillfen("song fetch 1 --stall-timeout 300 --storage " + main.Url("/s") + "," + backup.Url("/b"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Music/neon_drive.ogg: stored\nMusic/neon_drive.json: stored\n");
     EXPECT_EQ(Platform::AtomicFile::Read(Platform::DataFolder::Path() / "Music/neon_drive.ogg"), music);

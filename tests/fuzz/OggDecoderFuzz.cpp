@@ -23,7 +23,8 @@ std::string Resealed(std::string bytes) {
         size_t body = 0;
         for (size_t i = 0; i < segments; ++i) body += header[27 + i];
         if (at + 27 + segments + body > bytes.size()) break;
-        ogg_page page{header, static_cast<long>(27 + segments), header + 27 + segments, static_cast<long>(body)};
+        ogg_page page{header, static_cast<long>(27 + segments), header + 27 + segments,
+                      static_cast<long>(body)};
         ogg_page_checksum_set(&page);
     }
     return bytes;

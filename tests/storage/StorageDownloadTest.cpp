@@ -11,8 +11,8 @@
 #include "audio/StorageManager.h"
 #include "core/EventDispatcher.h"
 #include "online/TrackingManager.h"
-#include "platform/engine/SceneLoader.h"
 #include "platform/audio/OggVorbisEncoder.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/storage/AtomicFile.h"
@@ -320,7 +320,8 @@ TEST_F(StorageDownloadTest, AnEncryptedDownloadIsStoredAsASaveText) {
 // never stored, no backup asked.
 TEST_F(StorageDownloadTest, MusicThatDoesNotDecodeIsNeverStored) {
     LoopbackServer server, backup;
-    const auto crafted = Platform::AtomicFile::Read(fs::path(QF_SOURCE_DIR) / "tests/fixtures/crafted-music.ogg");
+    const auto crafted =
+        Platform::AtomicFile::Read(fs::path(QF_SOURCE_DIR) / "tests/fixtures/crafted-music.ogg");
     ASSERT_TRUE(crafted);
     server.Serve("/s/" + kMusic, *crafted);
     backup.Serve("/b/" + kMusic, kBody);

@@ -64,15 +64,16 @@ bool Exited(pid_t pid) {
 int CountTemporaries(const fs::path& folder) {
     int n = 0;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (Platform::AtomicFile::IsTemporaryName(it->path().filename().string())) ++n;
     return n;
 }
 
 bool IsHalfSong(const fs::path& folder, const std::string& name) {
     std::error_code ec;
-    return fs::exists(folder / "Music" / (name + ".ogg"), ec) != fs::exists(folder / "Music" / (name + ".json"), ec);
+    return fs::exists(folder / "Music" / (name + ".ogg"), ec) !=
+           fs::exists(folder / "Music" / (name + ".json"), ec);
 }
 
 // The saver's confirmations so far: the highest confirmed coin count and failed saves.
@@ -103,7 +104,8 @@ int KillSoak::SaveLoop(int fd) {
         Platform::JsonRecord::FromText(*text, profile);
     for (;;) {
         ++profile.Coin;
-        const bool saved = Platform::SaveFile::Save(GameDataFilePath::USER_DATA, Platform::JsonRecord::ToText(profile));
+        const bool saved =
+            Platform::SaveFile::Save(GameDataFilePath::USER_DATA, Platform::JsonRecord::ToText(profile));
         const std::string line = saved ? std::to_string(profile.Coin) + "\n" : std::string("F\n");
         if (write(fd, line.data(), line.size()) < 0) return 1;
     }
@@ -143,7 +145,8 @@ bool KillSoak::Run(SoakFigures& f, std::string& error) {
     const std::string storage = "http://127.0.0.1:" + std::to_string(port);
     auto fetch = [&](int id) {
         return Spawn({m_options.Quillfen.string(), "--data-dir", data.string(), "--resources",
-                      m_options.Resources.string(), "song", "fetch", std::to_string(id), "--storage", storage});
+                      m_options.Resources.string(), "song", "fetch", std::to_string(id), "--storage",
+                      storage});
     };
 
     int fds[2];
@@ -174,7 +177,8 @@ bool KillSoak::Run(SoakFigures& f, std::string& error) {
     auto startFetch = [&] {
         song = static_cast<size_t>(below(static_cast<int>(kSongs.size())));
         // The song must be missing, or the fetch has nothing to write.
-        for (const char* ext : {".ogg", ".json"}) fs::remove(data / "Music" / (kSongs[song].second + ext), ec);
+        for (const char* ext : {".ogg", ".json"})
+            fs::remove(data / "Music" / (kSongs[song].second + ext), ec);
         fetchStart = Clock::now();
         fetching = fetch(kSongs[song].first);
     };
@@ -186,7 +190,8 @@ bool KillSoak::Run(SoakFigures& f, std::string& error) {
             const auto delay = std::chrono::microseconds(below(static_cast<int>(fetchMs * 1000.0)) + 1);
             std::this_thread::sleep_until(fetchStart + delay);
             if (Exited(fetching)) {  // finished before the kill: note its time and go again
-                fetchMs = 0.8 * fetchMs + 0.2 * std::chrono::duration<double, std::milli>(Clock::now() - fetchStart).count();
+                fetchMs = 0.8 * fetchMs +
+                          0.2 * std::chrono::duration<double, std::milli>(Clock::now() - fetchStart).count();
                 startFetch();
                 continue;
             }

@@ -1,9 +1,9 @@
 // killsoak: see KillSoak.h. Prints the figures and exits 1 when any must-be-zero figure is not.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "KillSoak.h"
 #include "platform/engine/Log.h"
@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     KillSoak::Options options;
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::filesystem::path bin = n > 0 ? std::filesystem::path(self).parent_path() : std::filesystem::path(".");
+    const std::filesystem::path bin =
+        n > 0 ? std::filesystem::path(self).parent_path() : std::filesystem::path(".");
     options.Quillfen = bin / "quillfen";
     options.Resources = bin / "resources";
     options.DataDir = std::filesystem::temp_directory_path() / "quillfen-killsoak";
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
     std::printf("saves confirmed before a kill: %lld\n", static_cast<long long>(f.SavesConfirmed));
     std::printf("failed saves: %d\nunreadable profiles: %d\nlowered coins: %d\n", f.FailedSaves,
                 f.UnreadableProfiles, f.LoweredCoins);
-    std::printf("temporaries left by kills, swept: %d\nhalf songs left by kills: %d\n", f.TemporariesAfterKills,
-                f.HalfSongsAfterKills);
+    std::printf("temporaries left by kills, swept: %d\nhalf songs left by kills: %d\n",
+                f.TemporariesAfterKills, f.HalfSongsAfterKills);
     std::printf("leftover temporaries after the sweep: %d\nhalf songs after the next fetch: %d\n",
                 f.LeftoverTemporaries, f.HalfSongsLeft);
     const bool clean = f.FailedSaves == 0 && f.UnreadableProfiles == 0 && f.LoweredCoins == 0 &&

@@ -3,11 +3,9 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <vector>
 
 namespace Quillfen::Platform {
 namespace {
@@ -84,91 +82,13 @@ AudioError DecodeError(std::string message) {
     return {AudioError::Kind::CannotDecode, std::move(message)};
 }
 
-int ILog(uint32_t v) {
-    int bits = 0;
-    while (v != 0) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
-}
-
-// Walks the codebooks of a Vorbis setup header. libvorbis accepts a codebook of zero dimensions
-// and later divides by its dimension when a residue classifies with it (SIGFPE), so such a
-// stream is refused here; a header this walk cannot follow is refused as damaged.
-AudioError CheckSetupHeader(ogg_packet& packet) {
-    oggpack_buffer bits;
-    oggpack_readinit(&bits, packet.packet, static_cast<int>(packet.bytes));
-    auto read = [&bits](int n) -> long { return n == 0 ? 0 : oggpack_read(&bits, n); };
-    if (read(8) != 5) return DecodeError("damaged Vorbis setup header");
-    for (int i = 0; i < 6; ++i) read(8);  // "vorbis"
-    const long books = read(8);
-    if (books < 0) return DecodeError("damaged Vorbis setup header");
-    for (long b = 0; b <= books; ++b) {
-        const std::string which = "codebook " + std::to_string(b);
-        if (read(24) != 0x564342) return DecodeError(which + " is damaged");
-        const long dimensions = read(16);
-        const long entries = read(24);
-        if (dimensions <= 0 || entries <= 0) return DecodeError(which + " has no dimensions or entries");
-        if (read(1) == 1) {  // ordered lengths
-            long entry = 0;
-            read(5);
-            while (entry < entries) {
-                const long number = read(ILog(static_cast<uint32_t>(entries - entry)));
-                if (number < 0) return DecodeError(which + " is damaged");
-                entry += number;
-            }
-            if (entry > entries) return DecodeError(which + " is damaged");
-        } else {
-            const bool sparse = read(1) == 1;
-            for (long e = 0; e < entries; ++e) {
-                const long used = sparse ? read(1) : 1;
-                if (used < 0 || (used == 1 && read(5) < 0)) return DecodeError(which + " is damaged");
-            }
-        }
-        const long lookup = read(4);
-        if (lookup == 1 || lookup == 2) {
-            read(32);
-            read(32);
-            const long valueBits = read(4) + 1;
-            read(1);
-            uint64_t values = 0;
-            if (lookup == 1) {
-                // The largest v with v^dimensions <= entries.
-                auto fits = [&](uint64_t v) {
-                    uint64_t power = 1;
-                    for (long d = 0; d < dimensions; ++d) {
-                        power *= v;
-                        if (power > static_cast<uint64_t>(entries)) return false;
-                        if (power <= 1) break;  // 0 and 1 stay as they are
-                    }
-                    return true;
-                };
-                auto v = static_cast<uint64_t>(std::pow(static_cast<double>(entries), 1.0 / static_cast<double>(dimensions)));
-                while (fits(v + 1)) ++v;
-                while (v > 0 && !fits(v)) --v;
-                values = v;
-            } else {
-                values = static_cast<uint64_t>(entries) * static_cast<uint64_t>(dimensions);
-            }
-            for (uint64_t k = 0; k < values; ++k)
-                if (read(static_cast<int>(valueBits)) < 0) return DecodeError(which + " is damaged");
-        } else if (lookup != 0) {
-            return DecodeError(which + " is damaged");
-        }
-        // Reading past the end leaves the buffer one byte beyond it.
-        if (oggpack_bytes(&bits) > packet.bytes) return DecodeError(which + " is damaged");
-    }
-    return {};
-}
-
-// libvorbisfile seeks by bisecting over the pages of the whole physical stream and trusts what it
-// finds there. Damaged bytes between pages, pages of a second stream interleaved with ours, or a
-// missing page send its seek (ov_pcm_seek and every start-over) into a stream state that later
-// crashes inside libogg, while a plain front-to-back read, as command-line decoders do, survives.
-// So before the library sees a stream we walk every page once ourselves and accept only the
-// plain layout: links one after another, each a run of consecutive pages of one serial number,
-// nothing between them. `read` fills a buffer and returns the bytes written, 0 at the end.
+// libvorbisfile bisects over the pages of the whole physical stream (to find its links when it
+// opens, and in its own sample seek) and trusts what it finds there. Damaged bytes between pages,
+// pages of a second stream interleaved with ours, or a missing page lead it into a stream state
+// that later crashes inside libogg, while a plain front-to-back read, as command-line decoders
+// do, survives. So before the library sees a stream we walk every page once ourselves and accept
+// only the plain layout: links one after another, each a run of consecutive pages of one serial
+// number, nothing between them. `read` fills a buffer and returns the bytes written, 0 at the end.
 AudioError CheckPageLayout(const std::function<size_t(char*, size_t)>& read) {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
@@ -180,15 +100,12 @@ AudioError CheckPageLayout(const std::function<size_t(char*, size_t)>& read) {
     long sequence = 0;
     ogg_int64_t granule = -1;
     bool end = false;
-    // The current link's first three packets (the Vorbis headers), to check its setup header.
-    ogg_stream_state stream;
-    bool streamOpen = false;
-    int headers = 0;
     while (!error) {
         ogg_page page;
         const long r = ogg_sync_pageseek(&sync, &page);
         if (r < 0) {
-            error = DecodeError(any ? "damaged data at byte " + std::to_string(offset) : "not an Ogg Vorbis stream (no page at byte 0)");
+            error = DecodeError(any ? "damaged data at byte " + std::to_string(offset)
+                                    : "not an Ogg Vorbis stream (no page at byte 0)");
             break;
         }
         if (r == 0) {
@@ -209,13 +126,11 @@ AudioError CheckPageLayout(const std::function<size_t(char*, size_t)>& read) {
                 break;
             }
             if (any && pageSerial == serial) {
-                error = DecodeError("chained stream at byte " + std::to_string(at) + " reuses a serial number");
+                error =
+                    DecodeError("chained stream at byte " + std::to_string(at) + " reuses a serial number");
                 break;
             }
             inLink = true;
-            if (streamOpen) ogg_stream_clear(&stream);
-            streamOpen = ogg_stream_init(&stream, static_cast<int>(pageSerial)) == 0;
-            headers = 0;
             serial = pageSerial;
             sequence = ogg_page_pageno(&page);
             granule = -1;
@@ -235,19 +150,12 @@ AudioError CheckPageLayout(const std::function<size_t(char*, size_t)>& read) {
             granule = g;
         }
         any = true;
-        if (streamOpen && headers < 3 && ogg_stream_pagein(&stream, &page) == 0) {
-            ogg_packet packet;
-            while (!error && headers < 3 && ogg_stream_packetout(&stream, &packet) == 1) {
-                if (++headers == 3) error = CheckSetupHeader(packet);
-            }
-        }
         if (ogg_page_eos(&page) != 0) inLink = false;
     }
     // Bytes the sync layer holds but could not make a page of: a cut-off tail.
     if (!error && sync.fill > sync.returned)
         error = DecodeError("truncated page at byte " + std::to_string(offset));
     if (!error && !any) error = DecodeError("not an Ogg Vorbis stream");
-    if (streamOpen) ogg_stream_clear(&stream);
     ogg_sync_clear(&sync);
     return error;
 }
@@ -401,7 +309,7 @@ bool VorbisDecoder::Seek(uint64_t frame) {
     // crafted files that path ends in a division by zero or a negative memmove deep inside the
     // libraries. Starting over at byte 0 and decoding forward uses only the front-to-back path,
     // the one MusicCheck verifies for every outside file. A forward jump decodes only the gap;
-    // a jump back costs decoding from the start (about 2 ms per second of music here).
+    // a jump back costs decoding from the start (1 to 2 ms per second of music, bench_MusicCheck).
     if (frame < m_impl->position || m_impl->damaged) {
         if (ov_raw_seek(&m_impl->file, 0) != 0) {
             m_impl->damaged = true;

@@ -37,7 +37,7 @@ public:
         // A connected transfer that receives no byte (header or body) for this long has broken
         // down, however long the whole transfer may take; 0: no limit.
         std::chrono::milliseconds StallTimeout{15000};
-        std::size_t MaxBodyBytes = 64u << 20;       // larger bodies fail as TransferError
+        std::size_t MaxBodyBytes = 64u << 20;  // larger bodies fail as TransferError
         bool FollowRedirects = true;
         int MaxRedirects = 5;
     };
@@ -48,6 +48,14 @@ public:
         std::string Body;   // complete body on Success and HttpError, empty otherwise
         std::string Error;  // what went wrong, empty on Success
         bool BodyTooLarge = false;
+    };
+
+    // A request other than a plain GET: the online service's reads and writes.
+    struct Call {
+        std::string Method = "GET";  // GET, POST, PUT, DELETE
+        std::string Url;
+        std::vector<std::string> Headers;  // "Name: value"
+        std::string Body;                  // sent as is (POST and PUT)
     };
 
     using RequestId = std::uint64_t;
@@ -67,6 +75,8 @@ public:
     // request's id (never 0).
     RequestId Get(const std::string& url, const Options& options, Completion completion,
                   Progress progress = {});
+    // Starts any request; the completion is called exactly once from a later Poll(), as for Get.
+    RequestId Send(const Call& call, const Options& options, Completion completion);
     // Stops the request; its completion (State Aborted, no body) comes with the next Poll().
     // False when the id is unknown or its completion was already delivered.
     bool Abort(RequestId id);
@@ -85,10 +95,17 @@ public:
     static Response GetBlocking(const std::string& url, const Options& options,
                                 std::chrono::milliseconds deadline, Progress progress = {});
 
+    static Response SendBlocking(const Call& call, const Options& options,
+                                 std::chrono::milliseconds deadline);
+
     // One transfer's state; opaque outside the client.
     struct Request;
 
 private:
+    RequestId Start(const Call& call, const Options& options, Completion completion, Progress progress);
+    static Response RunBlocking(const Call& call, const Options& options,
+                                std::chrono::milliseconds deadline, Progress progress);
+    void Release(Request& request);
     void Finish(Request& request, int curlCode);
     Request* Find(RequestId id);
     void DeliverProgress(const std::vector<RequestId>& ids);

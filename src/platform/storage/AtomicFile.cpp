@@ -56,7 +56,8 @@ int CreateLockedTemporary(const std::filesystem::path& path, std::string& name) 
 
 bool AtomicFile::IsTemporaryName(std::string_view fileName) {
     const std::size_t at = fileName.rfind(kTemporaryMark);
-    return at != std::string_view::npos && at > 0 && fileName.size() == at + kTemporaryMark.size() + kRandomPart;
+    return at != std::string_view::npos && at > 0 &&
+           fileName.size() == at + kTemporaryMark.size() + kRandomPart;
 }
 
 bool AtomicFile::RemoveIfAbandoned(const std::filesystem::path& temporary) {
@@ -67,7 +68,8 @@ bool AtomicFile::RemoveIfAbandoned(const std::filesystem::path& temporary) {
     // A live writer holds the lock until its rename is done; then the name no longer leads to
     // this file, which the inode comparison catches.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         if (::fstat(fd, &opened) == 0 && ::lstat(temporary.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
             removed = ::unlink(temporary.c_str()) == 0;

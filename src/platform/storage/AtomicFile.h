@@ -14,7 +14,8 @@ namespace Quillfen::Platform {
 class AtomicFile {
 public:
     // Returns false (and leaves any old file untouched) when the write fails; error gets the reason.
-    static bool Write(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr);
+    static bool Write(const std::filesystem::path& path, std::string_view contents,
+                      std::string* error = nullptr);
     static std::optional<std::string> Read(const std::filesystem::path& path, std::string* error = nullptr,
                                            std::size_t maxBytes = static_cast<std::size_t>(1) << 30);
 
@@ -29,7 +30,8 @@ public:
     // name is taken: never over an earlier copy, also when two processes do it at once. The new
     // path, or none (error gets the reason) when the file could not be moved.
     static std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path,
-                                                          const std::string& suffix, std::string* error = nullptr);
+                                                          const std::string& suffix,
+                                                          std::string* error = nullptr);
 };
 
 }  // namespace Quillfen::Platform

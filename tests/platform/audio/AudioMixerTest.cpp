@@ -15,6 +15,14 @@
 
 using namespace Quillfen::Platform;
 
+// ThreadSanitizer brings its own operator new; counting allocations is then left to the
+// ordinary builds.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QF_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 // Counts allocations made by the thread that has counting switched on.
@@ -23,6 +31,7 @@ std::atomic<int> g_allocations{0};
 
 }  // namespace
 
+#ifndef QF_THREAD_SANITIZER
 void* operator new(std::size_t size) {
     if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -34,10 +43,14 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 // What the device callback runs: commands, a streamed and a decoded voice, a group with an
 // analyser, seeks and pitch changes. None of it may allocate.
 TEST(AudioMixerTest, MixingNeverAllocates) {
+#ifdef QF_THREAD_SANITIZER
+    GTEST_SKIP() << "allocations are counted in the builds without ThreadSanitizer";
+#endif
     auto song = Sound::FromMemory(Quillfen::Test::SineOgg(44100, 2, 44100), Sound::Mode::Stream, nullptr);
     auto effect = Sound::FromMemory(Quillfen::Test::SineOgg(48000, 1, 4800), Sound::Mode::Sample, nullptr);
     ASSERT_TRUE(song && effect);

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Crafted",
                     [] {
                         return *Quillfen::Platform::AtomicFile::Read(
-                            std::filesystem::path(QF_SOURCE_DIR) / "tests/fixtures/crafted-music.ogg", nullptr,
-                            1 << 20);
+                            std::filesystem::path(QF_SOURCE_DIR) / "tests/fixtures/crafted-music.ogg",
+                            nullptr, 1 << 20);
                     },
                     "byte"},
         RefusedCase{"NotMusic", [] { return std::string("<html>quota exceeded</html>"); }, "Ogg"},

@@ -239,8 +239,8 @@ TEST(AudioStreamTest, StreamedFramesMatchTheDecodedSound) {
 namespace {
 
 std::string CraftedMusic() {
-    return *Quillfen::Platform::AtomicFile::Read(std::filesystem::path(QF_SOURCE_DIR) / "tests/fixtures/crafted-music.ogg",
-                                                 nullptr, 1 << 20);
+    return *Quillfen::Platform::AtomicFile::Read(
+        std::filesystem::path(QF_SOURCE_DIR) / "tests/fixtures/crafted-music.ogg", nullptr, 1 << 20);
 }
 
 // The pages of a clean file, cut apart so that cases can rearrange them.
@@ -310,41 +310,41 @@ TEST_P(PageLayoutTest, OnlyPlainLinksOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PageLayoutTest,
-    ::testing::Values(
-        LayoutCase{"Plain", [](std::vector<std::string> p) { return Joined(p); }, ""},
-        LayoutCase{"Chained",
-                   [](std::vector<std::string> p) {
-                       std::string second;
-                       for (const auto& page : p) second += WithSerial(page, 0x777);
-                       return Joined(p) + second;
-                   },
-                   ""},
-        LayoutCase{"GarbageBetweenPages",
-                   [](std::vector<std::string> p) {
-                       p[2] = "0123456789" + p[2];
-                       return Joined(p);
-                   },
-                   "damaged data at byte"},
-        LayoutCase{"InterleavedStream",
-                   [](std::vector<std::string> p) {
-                       p.insert(p.begin() + 3, WithSerial(p[3], 0x999));
-                       return Joined(p);
-                   },
-                   "interleaved"},
-        LayoutCase{"MissingPage",
-                   [](std::vector<std::string> p) {
-                       p.erase(p.begin() + 3);
-                       return Joined(p);
-                   },
-                   "missing page"},
-        LayoutCase{"ChainReusingTheSerial", [](std::vector<std::string> p) { return Joined(p) + Joined(p); },
-                   "reuses a serial"},
-        LayoutCase{"CutOffTail",
-                   [](std::vector<std::string> p) {
-                       std::string s = Joined(p);
-                       return s.substr(0, s.size() - 10);
-                   },
-                   "truncated page"}),
+    ::testing::Values(LayoutCase{"Plain", [](std::vector<std::string> p) { return Joined(p); }, ""},
+                      LayoutCase{"Chained",
+                                 [](std::vector<std::string> p) {
+                                     std::string second;
+                                     for (const auto& page : p) second += WithSerial(page, 0x777);
+                                     return Joined(p) + second;
+                                 },
+                                 ""},
+                      LayoutCase{"GarbageBetweenPages",
+                                 [](std::vector<std::string> p) {
+                                     p[2] = "0123456789" + p[2];
+                                     return Joined(p);
+                                 },
+                                 "damaged data at byte"},
+                      LayoutCase{"InterleavedStream",
+                                 [](std::vector<std::string> p) {
+                                     p.insert(p.begin() + 3, WithSerial(p[3], 0x999));
+                                     return Joined(p);
+                                 },
+                                 "interleaved"},
+                      LayoutCase{"MissingPage",
+                                 [](std::vector<std::string> p) {
+                                     p.erase(p.begin() + 3);
+                                     return Joined(p);
+                                 },
+                                 "missing page"},
+                      LayoutCase{"ChainReusingTheSerial",
+                                 [](std::vector<std::string> p) { return Joined(p) + Joined(p); },
+                                 "reuses a serial"},
+                      LayoutCase{"CutOffTail",
+                                 [](std::vector<std::string> p) {
+                                     std::string s = Joined(p);
+                                     return s.substr(0, s.size() - 10);
+                                 },
+                                 "truncated page"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Starting and looping ask for frame 0 over and over: the decoder must stay exact through it.

@@ -6,12 +6,16 @@ using namespace Quillfen::Platform;
 
 namespace {
 
-// Every way game code writes a value must compile.
+// Every way game code writes a value must compile (parentheses only where the compiler has
+// aggregate initialisation with them: not clang 14, so game code keeps to braces).
+#ifdef __cpp_aggregate_paren_init
 static_assert(Vector3(1, 2, 3).z == 3);
+static_assert(Color(0, 0, 0).a == 1);
+static_assert(Vector2(1, 2) + Vector2{1, 1} == Vector2{2, 3});
+#endif
 static_assert(Vector3{1, 2}.z == 0);
 static_assert(Vector3{.x = 1, .y = 2, .z = 3} * 2.0f == Vector3{2, 4, 6});
-static_assert(Color{}.a == 1 && Color(0, 0, 0).a == 1 && Color::Clear().a == 0);
-static_assert(Vector2(1, 2) + Vector2{1, 1} == Vector2{2, 3});
+static_assert(Color{}.a == 1 && Color::Clear().a == 0);
 
 TEST(MathTest, LerpClampsAndUnclampedDoesNot) {
     const Vector3 a{0, 0, 0}, b{10, -10, 2};

@@ -45,20 +45,20 @@ TEST_F(NodeTest, WorldPositionFollowsParentsPositionAndScale) {
     parent->SetLocalScale({2, 2, 2});
     parent->SetLocalEulerAngles({0, 0, 90});  // rotation does not move children
     child->SetLocalPosition({1, 2, 3});
-    EXPECT_EQ(child->GetPosition(), Vector3(12, 4, 6));
-    EXPECT_EQ(child->GetLossyScale(), Vector3(2, 2, 2));
+    EXPECT_EQ(child->GetPosition(), (Vector3{12, 4, 6}));
+    EXPECT_EQ(child->GetLossyScale(), (Vector3{2, 2, 2}));
 
     child->SetPosition({0, 0, 0});
-    EXPECT_EQ(child->GetLocalPosition(), Vector3(-5, 0, 0));
+    EXPECT_EQ(child->GetLocalPosition(), (Vector3{-5, 0, 0}));
 
     // Keeping the world position when the parent changes, or not.
     child->SetLocalPosition({1, 1, 1});
     child->SetParent(nullptr, true);
-    EXPECT_EQ(child->GetPosition(), Vector3(12, 2, 2));
-    EXPECT_EQ(child->GetLocalScale(), Vector3(2, 2, 2));
+    EXPECT_EQ(child->GetPosition(), (Vector3{12, 2, 2}));
+    EXPECT_EQ(child->GetLocalScale(), (Vector3{2, 2, 2}));
     child->SetParent(parent, false);
-    EXPECT_EQ(child->GetLocalPosition(), Vector3(12, 2, 2));
-    EXPECT_EQ(child->GetPosition(), Vector3(34, 4, 4));
+    EXPECT_EQ(child->GetLocalPosition(), (Vector3{12, 2, 2}));
+    EXPECT_EQ(child->GetPosition(), (Vector3{34, 4, 4}));
 }
 
 TEST_F(NodeTest, ZeroScaleParentDoesNotProduceNonNumbers) {
@@ -66,7 +66,7 @@ TEST_F(NodeTest, ZeroScaleParentDoesNotProduceNonNumbers) {
     Node* child = scene.CreateNode("child", parent);
     parent->SetLocalScale({0, 1, 1});
     child->SetPosition({5, 5, 5});
-    EXPECT_EQ(child->GetLocalPosition(), Vector3(0, 5, 5));
+    EXPECT_EQ(child->GetLocalPosition(), (Vector3{0, 5, 5}));
 }
 
 TEST_F(NodeTest, ParentingIntoItsOwnSubtreeIsRefused) {

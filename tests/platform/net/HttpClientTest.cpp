@@ -183,7 +183,6 @@ protected:
     bool m_stopping = false;
 };
 
-
 // A certificate for 127.0.0.1 that nobody vouches for.
 struct SelfSignedCertificate {
     EVP_PKEY* Key = EVP_EC_gen("P-256");
@@ -257,7 +256,11 @@ TEST_F(HttpClientTest, AnswersAndTheirStates) {
         {Url("/reset"), {}, State::TransferError, 200, ""},
         {Url("/big"), small, State::TransferError, 200, ""},
         {Url("/big-chunked"), small, State::TransferError, 200, ""},
-        {"http://127.0.0.1:" + std::to_string(QuillfenTest::LoopbackServer::ClosedPort()) + "/hello", {}, State::TransferError, 0, ""},
+        {"http://127.0.0.1:" + std::to_string(QuillfenTest::LoopbackServer::ClosedPort()) + "/hello",
+         {},
+         State::TransferError,
+         0,
+         ""},
         {"file:///etc/passwd", {}, State::TransferError, 0, ""},
         {"not a url", {}, State::TransferError, 0, ""},
     };

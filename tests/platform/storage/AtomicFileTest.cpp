@@ -48,8 +48,8 @@ TEST(DataFolderTest, ResolveStaysInsideTheFolder) {
         const char* relative;
         bool allowed;
     };
-    const Case cases[] = {{"Music/song.ogg", true}, {"user_data", true}, {"../x", false}, {"/etc/passwd", false},
-                          {"Music/../../x", false}, {"", false}};
+    const Case cases[] = {{"Music/song.ogg", true}, {"user_data", true},      {"../x", false},
+                          {"/etc/passwd", false},   {"Music/../../x", false}, {"", false}};
     for (const auto& c : cases) {
         auto p = DataFolder::Resolve(c.relative);
         EXPECT_EQ(p.has_value(), c.allowed) << c.relative;
