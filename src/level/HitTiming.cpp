@@ -76,12 +76,15 @@ bool HitTiming::ShouldSuggestCalibration() {
     return std::abs(Summarise(medians).medianMs) > SuggestAboveMs;
 }
 
+void HitTiming::ForgetKept() { Platform::PreferenceStore::DeleteKey(QFPlayerPrefsDefine::HIT_TIMING_MEDIANS); }
+
 int HitTiming::AudioOffsetMs() {
     return std::clamp(Platform::PreferenceStore::GetInt(QFPlayerPrefsDefine::AUDIO_OFFSET_MS), -MaxOffsetMs, MaxOffsetMs);
 }
 
 void HitTiming::SetAudioOffsetMs(int ms) {
     Platform::PreferenceStore::SetInt(QFPlayerPrefsDefine::AUDIO_OFFSET_MS, std::clamp(ms, -MaxOffsetMs, MaxOffsetMs));
+    ForgetKept();
 }
 
 }  // namespace Quillfen::Corvala

@@ -31,9 +31,12 @@ public:
 
     static std::vector<double> KeptMedians();
     static bool ShouldSuggestCalibration();
+    // After a suggestion or a new offset the kept timings say nothing more.
+    static void ForgetKept();
 
     // The audio offset of the preferences, in ms.
     static int AudioOffsetMs();
+    // Stores the offset and forgets the kept timings, which were measured without it.
     static void SetAudioOffsetMs(int ms);
     static constexpr int MaxOffsetMs = 500;
 
