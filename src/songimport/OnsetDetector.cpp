@@ -65,6 +65,8 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
         onsetBand[static_cast<std::size_t>(b)] = hz < 250 ? 0 : hz < 2500 ? 1 : 2;
         sectionBand[static_cast<std::size_t>(b)] = bandOf(b, kSectionBands, 60.0);
     }
+    std::array<int, Bands> binsInBand{};
+    for (int b = 1; b < bins; ++b) ++binsInBand[static_cast<std::size_t>(onsetBand[static_cast<std::size_t>(b)])];
 
     Platform::RealFft fft(FrameSize);
     std::vector<float> frame(FrameSize), mags, logPrev(static_cast<std::size_t>(bins), 0.0f),
@@ -95,6 +97,8 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
         float total = 0;
         for (float v : bf) total += v;
         flux[f] = total;
+        // Per bin: the high band has most of the bins, which says nothing of where a hit sounds.
+        for (std::size_t k = 0; k < bf.size(); ++k) bf[k] /= static_cast<float>(std::max(1, binsInBand[k]));
         bandFlux[f] = bf;
         for (int k = 0; k < kSectionBands; ++k)
             a.bandEnergy[f][static_cast<std::size_t>(k)] = static_cast<float>(std::log1p(be[static_cast<std::size_t>(k)]));

@@ -67,6 +67,30 @@ TEST(SongAnalysis, SwungOffBeatsStayWhereTheyAreInTheChart) {
     for (std::size_t i = 0; i < notes.size(); ++i) EXPECT_NEAR(notes[i].start, s.hits[i], 0.010) << i;
 }
 
+TEST(SongAnalysis, AHitIsTaggedWithTheBandItSoundsIn) {
+    // Low thumps (70 Hz) on the second, high pings (5 kHz) on the half second, each dying away.
+    Signal s = SongImportTest::Silence(22);
+    auto hit = [&](double t, double hz, double decay) {
+        const auto start = static_cast<std::size_t>(t * s.rate);
+        for (int n = 0; n < s.rate / 5; ++n)
+            s.samples[start + static_cast<std::size_t>(n)] +=
+                0.9f * static_cast<float>(std::exp(-n / (s.rate * decay)) * std::sin(2 * 3.14159265 * hz * n / s.rate));
+    };
+    for (int i = 1; i <= 20; ++i) {
+        hit(i, 70, 0.05);
+        hit(i + 0.5, 5000, 0.02);
+    }
+    const auto a = Analyse(s);
+    std::size_t low = 0, high = 0;
+    for (const auto& o : a.onsets) {
+        const double frac = o.time - std::floor(o.time);
+        if (frac < 0.02 || frac > 0.98) low += o.band == 0;
+        if (std::abs(frac - 0.5) < 0.02) high += o.band == OnsetDetector::Bands - 1;
+    }
+    EXPECT_EQ(low, 20u);
+    EXPECT_EQ(high, 20u);
+}
+
 TEST(SongAnalysis, SilenceAndNoiseAreRefusedWithAReason) {
     for (const Signal& s : {SongImportTest::Silence(30), SongImportTest::WhiteNoise(30)}) {
         AudioChartMaker::Result result;
