@@ -126,8 +126,9 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
     }
 
     // Peaks of the novelty; each refined to where the waveform's energy rises most.
-    std::vector<double> prefix(x.size() + 1, 0.0);
-    for (std::size_t i = 0; i < x.size(); ++i) prefix[i + 1] = prefix[i] + static_cast<double>(x[i]) * x[i];
+    // Running energy sums over each peak's search range only: a whole song's would cost more
+    // memory than its samples.
+    std::vector<double> prefix;
     const auto w = static_cast<std::size_t>(std::max(4, a.rate / 500));  // 2 ms
     const int near = std::max(1, static_cast<int>(kMinOnsetGap / a.frameSeconds));
     for (std::size_t f = 1; f + 1 < frames; ++f) {
@@ -142,10 +143,16 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
         // The rise that made this frame's flux lies in its newest samples or the hop before them.
         const std::size_t from = f * Hop >= Hop + w ? f * Hop - Hop : w;
         const std::size_t to = std::min(x.size() - w, f * Hop + FrameSize);
+        if (to <= from) continue;
         double bestRise = -1;
         std::size_t best = from;
+        const std::size_t base = from - w;  // prefix[k] sums the squares of x[base, base + k)
+        prefix.assign(to + w - base + 1, 0.0);
+        for (std::size_t k = 0; k + 1 < prefix.size(); ++k)
+            prefix[k + 1] = prefix[k] + static_cast<double>(x[base + k]) * x[base + k];
         for (std::size_t n = from; n < to; ++n) {
-            const double rise = (prefix[n + w] - prefix[n]) - (prefix[n] - prefix[n - w]);
+            const std::size_t i = n - base;
+            const double rise = (prefix[i + w] - prefix[i]) - (prefix[i] - prefix[i - w]);
             if (rise > bestRise) {
                 bestRise = rise;
                 best = n;
