@@ -17,6 +17,7 @@
 #include "scenes/SceneStyle.h"
 #include "ui/ScriptLocalization.h"
 #include "ui/UIPopUpAchievement.h"
+#include "ui/UIPopUpCalibration.h"
 #include "ui/UIPopUpManager.h"
 
 namespace Quillfen::Corvala {
@@ -90,6 +91,15 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
                                           UIPopUpManager::kAppearTime, {}, true, true);
                   },
                   S::Cyan, S::CyanDeep, 36);
+    S::PillButton(scene, canvas, "ButtonCalibrate", {{1, 1}, {1, 1}, {1, 1}, {-400, -218}, {340, 94}},
+                  S::Term("CALIBRATION"), "OnButtonCalibrate",
+                  [popups] {
+                      popups->PlayButtonSound();
+                      popups->CreatePopUp(UIPopUpCalibration::kResourcePath, PopUpAppearType::ScaleSmallToBig,
+                                          UIPopUpManager::kAppearTime, {}, true, true);
+                  },
+                  S::Cyan, S::CyanDeep, 36);
+    canvas->AddComponent<CalibrationSuggestion>()->m_popups = popups;
 
     const auto& songs = GameManager::Instance().ListSong.GetAllSong();
     Node* window = UiFactory::CreateBox(scene, "SongList", canvas,
