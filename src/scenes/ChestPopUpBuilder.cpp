@@ -61,7 +61,7 @@ UIPopUp* ChestPopUpBuilder::Build(Node& root) {
     popup->m_txtTitle = PopUpLook::Title(*panel, SceneStyle::Term("CHEST_TITLE"));
 
     // The keys held, in a dark pill.
-    Platform::Image* keyBar = RewardLook::Shape(*panel, "Keys", Place::Centre({0, 430}, {420, 130}),
+    Platform::Image* keyBar = RewardLook::Shape(*panel, "Keys", Place::Centre({0, 380}, {420, 130}),
                                                 {0.08f, 0.05f, 0.18f, 0.7f}, {0.08f, 0.05f, 0.18f, 0.7f}, 65);
     for (int i = 0; i < 3; ++i)
         popup->m_imgKeys.push_back(
