@@ -1,7 +1,6 @@
 #include "ui/UIPopUpChest.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
@@ -15,9 +14,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "ui/ScriptLocalization.h"
+#include "ui/RewardGrant.h"
 #include "ui/UIPopUpChestItem.h"
-#include "ui/UIPopUpManager.h"
 
 namespace Quillfen {
 
@@ -75,8 +73,7 @@ bool UIPopUpChest::OnUnlockChest(std::int32_t& coinTaked) {
     coinTaked = ChestRules::RollCoins(remote.ChestMinCoin, remote.ChestMaxCoin, m_draw);
     profile.KeyCollected(profile.KeyCollected() - 1);
     if (SoundManager::HasInstance()) SoundManager::Instance().PlaySound(SoundManager::COIN);
-    profile.Coin(static_cast<std::int32_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(profile.Coin()) + coinTaked, std::numeric_limits<std::int32_t>::max())));
+    RewardGrant::AddCoins(coinTaked);
     return true;
 }
 
@@ -99,11 +96,7 @@ void UIPopUpChest::OnButtonAdsKey() {
                                                  std::to_string(m_countTakeKey));
         },
         nullptr, nullptr,
-        [] {
-            if (UIPopUpManager* popups = UIPopUpManager::Instance())
-                popups->CreateNotificationPopUp(ScriptLocalization::FAILED(), ScriptLocalization::NO_ADS_AVAILABLE(),
-                                                nullptr);
-        });
+        [] { RewardGrant::ShowNoAdNotice(); });
 }
 
 void UIPopUpChest::OnButtonClose() { ClosePopUp(true, false); }

@@ -6,7 +6,6 @@
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "data/GameManager.h"
-#include "data/ProfileManager.h"
 #include "data/QFPlayerPrefsDefine.h"
 #include "online/TrackingEventName.h"
 #include "online/TrackingManager.h"
@@ -17,17 +16,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "ui/ScriptLocalization.h"
+#include "ui/RewardGrant.h"
 #include "ui/UIPopUpDailyRewardItem.h"
-#include "ui/UIPopUpManager.h"
 
 namespace Quillfen {
 namespace {
-
-void ShowNoAdNotice() {
-    if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        popups->CreateNotificationPopUp(ScriptLocalization::FAILED(), ScriptLocalization::NO_ADS_AVAILABLE(), nullptr);
-}
 
 Platform::Routine CloseAfter(UIPopUp& popup, float seconds) {
     co_await Platform::WaitForSecondsRealtime(seconds);
@@ -87,7 +80,7 @@ void UIPopUpDailyReward::OnButtonTakeAds() {
                                                      std::to_string(m_countDay));
         },
         nullptr, nullptr,
-        [] { ShowNoAdNotice(); });
+        [] { RewardGrant::ShowNoAdNotice(); });
 }
 
 void UIPopUpDailyReward::TakeReward(bool isDouble) {
@@ -105,9 +98,7 @@ void UIPopUpDailyReward::TakeReward(bool isDouble) {
                                                                   std::min<std::size_t>(k, m_listRewardCoin.size() - 1))];
     const std::int64_t coins = static_cast<std::int64_t>(step) * (isDouble ? 2 : 1);
     m_lastCoinsGiven = static_cast<std::int32_t>(std::min<std::int64_t>(coins, std::numeric_limits<std::int32_t>::max()));
-    ProfileManager& profile = ProfileManager::Instance();
-    profile.Coin(static_cast<std::int32_t>(std::min<std::int64_t>(
-        static_cast<std::int64_t>(profile.Coin()) + m_lastCoinsGiven, std::numeric_limits<std::int32_t>::max())));
+    RewardGrant::AddCoins(m_lastCoinsGiven);
 
     if (k < cells) {
         UIPopUpDailyRewardItem* item = m_listItemReward[static_cast<std::size_t>(k)];
