@@ -95,4 +95,25 @@ TEST_F(RewardLookTest, TheChestsGlowAndTheHeldKeysAreGold) {
     EXPECT_GT(glow.r, glow.b);
 }
 
+TEST_F(RewardLookTest, WithoutKeysATapShowsTheWarningOverTheKeysForAnAdOffer) {
+    ProfileManager::Instance().KeyCollected(0);
+    auto* popup = dynamic_cast<UIPopUpChest*>(
+        manager->CreatePopUp(UIPopUpChest::kResourcePath, PopUpAppearType::None, 0.4f, {}, true, true));
+    ASSERT_NE(popup, nullptr);
+    std::int32_t coins = 0;
+    EXPECT_FALSE(popup->OnUnlockChest(coins));
+    popup->m_timeShowWarning = 600;  // held at full for the picture
+    popup->m_timeCountWarning = 600;
+    const std::string file = RenderTest::TempFile("popup-chest-no-key.png");
+    game.RequestScreenshot(file, 0.3);
+    ASSERT_TRUE(game.Run({}).screenshotTaken);
+    const Picture picture(file);
+    ASSERT_TRUE(picture.Loaded());
+    // The warning's red pill at y 555, the pink keys-by-ad button below it (lower half, under the gloss), every key slot empty.
+    const Rgba warning = picture.At(150, 555);
+    EXPECT_TRUE(warning.r > 150 && warning.g < 80) << warning.r << " " << warning.g << " " << warning.b;
+    EXPECT_TRUE(Pink(picture.At(150, 648)));
+    EXPECT_FALSE(Gold(picture.At(224, 290)));
+}
+
 }  // namespace
