@@ -4,8 +4,6 @@
 #include <limits>
 
 #include "data/ProfileManager.h"
-#include "ui/ScriptLocalization.h"
-#include "ui/UIPopUpManager.h"
 
 namespace Quillfen {
 
@@ -13,11 +11,6 @@ void RewardGrant::AddCoins(std::int32_t coins) {
     ProfileManager& profile = ProfileManager::Instance();
     const std::int64_t total = static_cast<std::int64_t>(profile.Coin()) + std::max(0, coins);
     profile.Coin(static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max())));
-}
-
-void RewardGrant::ShowNoAdNotice() {
-    if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        popups->CreateNotificationPopUp(ScriptLocalization::FAILED(), ScriptLocalization::NO_ADS_AVAILABLE(), nullptr);
 }
 
 }  // namespace Quillfen

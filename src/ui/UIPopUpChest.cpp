@@ -95,8 +95,7 @@ void UIPopUpChest::OnButtonAdsKey() {
             TrackingManager::Instance().LogEvent(TrackingEventName::VIEW_ADS_TO_TAKE_KEY,
                                                  std::to_string(m_countTakeKey));
         },
-        nullptr, nullptr,
-        [] { RewardGrant::ShowNoAdNotice(); });
+        nullptr, nullptr, true);
 }
 
 void UIPopUpChest::OnButtonClose() { ClosePopUp(true, false); }

@@ -79,8 +79,7 @@ void UIPopUpDailyReward::OnButtonTakeAds() {
                 TrackingManager::Instance().LogEvent(TrackingEventName::VIEW_ADS_TO_DAILYREWARD,
                                                      std::to_string(m_countDay));
         },
-        nullptr, nullptr,
-        [] { RewardGrant::ShowNoAdNotice(); });
+        nullptr, nullptr, true);
 }
 
 void UIPopUpDailyReward::TakeReward(bool isDouble) {

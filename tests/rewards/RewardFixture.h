@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsManager.h"
+#include "ads/IAdsController.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "online/TrackingManager.h"
@@ -11,12 +13,24 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/services/DeviceClock.h"
 #include "platform/storage/PreferenceStore.h"
+#include "scenes/AdsScreens.h"
 #include "scenes/PopUpTemplates.h"
 #include "startup/QFSceneManager.h"
 #include "support/LevelFixture.h"
 #include "ui/PopUpTestScreen.h"
 
 namespace RewardTest {
+
+// An ad network with a rewarded video always ready, watched to its end at once.
+class ReadyRewardedAd : public Quillfen::IAdsController {
+public:
+    int shown = 0;
+    bool IsRewardedVideoLoaded() override { return true; }
+    void ShowRewardedVideo(Event showSuccess, Event /*showFailed*/) override {
+        ++shown;
+        showSuccess();
+    }
+};
 
 // A screen with the game's popup layer and templates, a loaded profile and the device clock at a
 // fixed local time.
@@ -25,6 +39,8 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         Quillfen::PopUpTemplates::RegisterAll();
+        // The game's own wiring of the ads layer: its no-ad notice is the notification popup.
+        Quillfen::AdsScreens::Wire();
         Quillfen::QFSceneManager::Instance();
         LoadTestScene(1, [](Quillfen::Platform::Scene&) {});
         Quillfen::ProfileManager::Instance().Initialize();
@@ -32,6 +48,7 @@ protected:
         SetClock("2026-06-10 09:00");
     }
     void TearDown() override {
+        Quillfen::AdsManager::CurrentAdsController = nullptr;
         Quillfen::Platform::DeviceClock::Reset();
         screen.reset();
         SceneFixture::TearDown();

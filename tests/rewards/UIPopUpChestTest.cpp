@@ -112,6 +112,25 @@ TEST_F(UIPopUpChestTest, WithoutAnAdNoKeysAreGivenAndTheNoticeShows) {
     EXPECT_TRUE(Logged("view_ads_to_take_key").empty());
 }
 
+TEST_F(UIPopUpChestTest, AWatchedAdGivesThreeKeysForTheClosedChests) {
+    RewardTest::ReadyRewardedAd ad;
+    AdsManager::CurrentAdsController = &ad;
+    UIPopUpChest* popup = OpenWithKeys(0);
+    ASSERT_NE(popup, nullptr);
+    PopUpTest::Screen::Tap(*popup->m_btnAdsKey);
+    Step(0.2);
+    EXPECT_EQ(ad.shown, 1);
+    EXPECT_EQ(ProfileManager::Instance().KeyCollected(), 3);
+    EXPECT_EQ(popup->m_countTakeKey, 1);
+    EXPECT_EQ(KeysShown(*popup), 3);
+    EXPECT_FALSE(Shows(popup->m_objButtonTakeArea));
+    EXPECT_TRUE(Shows(popup->m_objTip));
+    EXPECT_EQ(Logged("view_ads_to_take_key"), std::vector<std::string>{"1"});
+    for (std::size_t i = 0; i < 3; ++i) TapChest(*popup, i);
+    EXPECT_TRUE(popup->m_isOpenAllChest);
+    EXPECT_EQ(ProfileManager::Instance().KeyCollected(), 0);
+}
+
 TEST_F(UIPopUpChestTest, EqualBoundsMakeEveryChestPayTheLowerBound) {
     GameManager::Instance().RemoteConfigData().ChestMinCoin = 50;
     GameManager::Instance().RemoteConfigData().ChestMaxCoin = 50;

@@ -157,6 +157,28 @@ TEST_F(UIPopUpDailyRewardTest, ADoubledTakePaysTwiceTheStep) {
     EXPECT_EQ(PreferenceStore::GetString(QFPlayerPrefsDefine::DAILY_REWARD_DAY), "2026-06-10 09:00:00_0");
 }
 
+TEST_F(UIPopUpDailyRewardTest, AWatchedAdDoublesTodaysTakeOnce) {
+    RewardTest::ReadyRewardedAd ad;
+    AdsManager::CurrentAdsController = &ad;
+    SetClock("2026-06-10 09:00");
+    EXPECT_EQ(TakeOnce(), 50);
+    SetClock("2026-06-11 09:00");
+    UIPopUpDailyReward* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    PopUpTest::Screen::Tap(*popup->m_btnTakeAds);
+    Step(0.2);
+    EXPECT_EQ(ad.shown, 1);
+    EXPECT_EQ(popup->LastCoinsGiven(), 140);
+    EXPECT_EQ(ProfileManager::Instance().Coin(), 100 + 50 + 140);
+    EXPECT_EQ(Logged("view_ads_to_dailyreward"), std::vector<std::string>{"1"});
+    EXPECT_EQ(PreferenceStore::GetString(QFPlayerPrefsDefine::DAILY_REWARD_DAY), "2026-06-11 09:00:00_1");
+    // A second ad the same day pays nothing more.
+    PopUpTest::Screen::Tap(*popup->m_btnTakeAds);
+    Step(1.2);
+    EXPECT_EQ(ProfileManager::Instance().Coin(), 100 + 50 + 140);
+    EXPECT_FALSE(popup->IsShowing());
+}
+
 TEST_F(UIPopUpDailyRewardTest, TheRemoteLadderAppliesUpToItsFirstBadPiece) {
     GameManager::Instance().RemoteConfigData().DailyRewardCoin = "10_20_x_40";
     UIPopUpDailyReward* popup = Open();
