@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/json/JsonRecord.h"
+#include "platform/services/DeviceClock.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SaveFile.h"
 
@@ -166,7 +167,7 @@ std::int32_t ProfileManager::CalendarDaysBetween(Clock::time_point from, Clock::
 }
 
 bool ProfileManager::IsTodayShowDailyRewardAuto() const {
-    return IsTodayShowDailyRewardAuto(Clock::now());
+    return IsTodayShowDailyRewardAuto(Platform::DeviceClock::Now());
 }
 
 bool ProfileManager::IsTodayShowDailyRewardAuto(Clock::time_point now) const {

@@ -5,11 +5,15 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "scenes/ChestPopUpBuilder.h"
+#include "scenes/DailyRewardPopUpBuilder.h"
 #include "scenes/PopUpLook.h"
 #include "startup/GameInitializer.h"
 #include "ui/ScriptLocalization.h"
 #include "ui/UIPopUpAchievement.h"
 #include "ui/UIPopUpCalibration.h"
+#include "ui/UIPopUpChest.h"
+#include "ui/UIPopUpDailyReward.h"
 #include "ui/UIPopUpGameConsent.h"
 #include "ui/UIPopUpNotification.h"
 #include "ui/UIPopUpResources.h"
@@ -172,6 +176,9 @@ void PopUpTemplates::RegisterAll() {
     UIPopUpResources::Register(UIPopUpAchievement::kResourcePath, {"", BuildAchievement});
     UIPopUpResources::Register(kNotification, {"", BuildNotification});
     UIPopUpResources::Register(UIPopUpGameConsent::kResourcePath, {"", BuildGameConsent});
+    // Daily reward and chest.
+    UIPopUpResources::Register(UIPopUpDailyReward::kResourcePath, {"", DailyRewardPopUpBuilder::Build});
+    UIPopUpResources::Register(UIPopUpChest::kResourcePath, {"", ChestPopUpBuilder::Build});
 }
 
 }  // namespace Quillfen
