@@ -5,13 +5,21 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "scenes/GMToolPopUpBuilder.h"
+#include "scenes/LeaderboardSongPopUpBuilder.h"
 #include "scenes/PopUpLook.h"
+#include "scenes/SettingPopUpBuilder.h"
+#include "scenes/ShopPopUpBuilder.h"
 #include "startup/GameInitializer.h"
 #include "ui/ScriptLocalization.h"
+#include "ui/GMManager.h"
 #include "ui/UIPopUpAchievement.h"
 #include "ui/UIPopUpGameConsent.h"
+#include "ui/UIPopUpLeaderboardSong.h"
 #include "ui/UIPopUpNotification.h"
 #include "ui/UIPopUpResources.h"
+#include "ui/UIPopUpSetting.h"
+#include "ui/UIPopUpShop.h"
 
 namespace Quillfen {
 namespace {
@@ -150,6 +158,11 @@ void PopUpTemplates::RegisterAll() {
     UIPopUpResources::Register(UIPopUpAchievement::kResourcePath, {"", BuildAchievement});
     UIPopUpResources::Register(kNotification, {"", BuildNotification});
     UIPopUpResources::Register(UIPopUpGameConsent::kResourcePath, {"", BuildGameConsent});
+    // Settings, coin offer, song leaderboard and the GM tool.
+    UIPopUpResources::Register(UIPopUpSetting::kResourcePath, {"", SettingPopUpBuilder::Build});
+    UIPopUpResources::Register(UIPopUpShop::kResourcePath, {"", ShopPopUpBuilder::Build});
+    UIPopUpResources::Register(UIPopUpLeaderboardSong::kResourcePath, {"", LeaderboardSongPopUpBuilder::Build});
+    UIPopUpResources::Register(GMManager::kResourcePath, {"", GMToolPopUpBuilder::Build});
 }
 
 }  // namespace Quillfen
