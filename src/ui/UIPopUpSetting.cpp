@@ -82,28 +82,25 @@ void UIPopUpSetting::OnButtonSelectLanguage(const std::string& code) {
 }
 
 void UIPopUpSetting::OnButtonRateUs() {
-    PlayButtonSound();
-    OpenAddress(GameManager::Instance().RemoteConfigData().URLGame);
+    OpenLink(&RemoteConfigDataModel::URLGame);
 }
 
 void UIPopUpSetting::OnButtonMoregame() {
-    PlayButtonSound();
-    OpenAddress(GameManager::Instance().RemoteConfigData().URLMoreGame);
+    OpenLink(&RemoteConfigDataModel::URLMoreGame);
 }
 
 void UIPopUpSetting::OnButtonTerm() {
-    PlayButtonSound();
-    OpenAddress(GameManager::Instance().RemoteConfigData().URLTermOfService);
+    OpenLink(&RemoteConfigDataModel::URLTermOfService);
 }
 
 void UIPopUpSetting::OnButtonPolicy() {
-    PlayButtonSound();
-    OpenAddress(GameManager::Instance().RemoteConfigData().URLPolicy);
+    OpenLink(&RemoteConfigDataModel::URLPolicy);
 }
 
-void UIPopUpSetting::OpenAddress(const std::string& url) {
+void UIPopUpSetting::OpenLink(std::string RemoteConfigDataModel::*address) {
+    PlayButtonSound();
     // The addresses come from the remote configuration: the opener refuses all but web addresses.
-    Platform::UrlOpener::Open(url);
+    Platform::UrlOpener::Open(GameManager::Instance().RemoteConfigData().*address);
 }
 
 void UIPopUpSetting::ShowPage() {

@@ -16,6 +16,7 @@ class Text;
 namespace Quillfen {
 
 class UIPopUpSettingItem;
+struct RemoteConfigDataModel;
 
 // The settings: music, sound and vibration switches, a language page, and links (rate the game,
 // more games, terms of service, privacy policy) to the addresses of the remote configuration.
@@ -65,7 +66,7 @@ private:
     void ShowPage();
     void Relabel();
     static void PlayButtonSound();
-    static void OpenAddress(const std::string& url);
+    static void OpenLink(std::string RemoteConfigDataModel::*address);
 };
 
 }  // namespace Quillfen

@@ -93,15 +93,22 @@ TEST(LeaderboardPopUpTest, WithNoNameNoScoreAndNoServiceTheOwnRowShowsMeZeroAndA
 }
 
 // The popup against our own service on loopback, with two players on the board.
-class LeaderboardOnlineTest : public QuillfenTest::OnlineFixture {};
+class LeaderboardOnlineTest : public QuillfenTest::OnlineFixture {
+protected:
+    static OnlineServicesManager& StartOnline() {
+        GameManager::Instance().Initialize();
+        OnlineServicesManager& online = OnlineServicesManager::Instance();
+        online.Initialize();
+        QuillfenTest::StepUntil([&] { return online.IsLoadRemoteSuccess() && OnlineServicesManager::IsInitSuccess; });
+        return online;
+    }
+};
 
 TEST_F(LeaderboardOnlineTest, OtherPlayersRowsAndTheOwnPositionComeFromTheService) {
     StartService();
     MenusTest::Screen screen;
-    GameManager::Instance().Initialize();
-    OnlineServicesManager& online = OnlineServicesManager::Instance();
-    online.Initialize();
-    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return online.IsLoadRemoteSuccess() && OnlineServicesManager::IsInitSuccess; }));
+    OnlineServicesManager& online = StartOnline();
+    ASSERT_TRUE(OnlineServicesManager::IsInitSuccess);
     const std::string alice = SignInAs("alice");
     online.UpdateSongScore({alice, "alice", 3, 900});
     ASSERT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(3, alice).has_value(); }));
@@ -136,10 +143,8 @@ TEST_F(LeaderboardOnlineTest, OtherPlayersRowsAndTheOwnPositionComeFromTheServic
 TEST_F(LeaderboardOnlineTest, AFailedQueryShowsItAndKeepsTheOwnRow) {
     StartService();
     MenusTest::Screen screen;
-    GameManager::Instance().Initialize();
-    OnlineServicesManager& online = OnlineServicesManager::Instance();
-    online.Initialize();
-    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return OnlineServicesManager::IsInitSuccess; }));
+    StartOnline();
+    ASSERT_TRUE(OnlineServicesManager::IsInitSuccess);
     // Nobody signed in: the service refuses the read.
     auto* board = screen.OpenAt<UIPopUpLeaderboardSong>(UIPopUpLeaderboardSong::kResourcePath);
     board->SetUp(Song(3, "Glass Rain"));
