@@ -5,6 +5,7 @@
 
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
+#include "online/TrackingEventParameterValue.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Image.h"
@@ -14,6 +15,9 @@
 #include "scenes/InterimHome.h"
 #include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
+#include "ui/ScriptLocalization.h"
+#include "ui/UIPopUpAchievement.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen::Corvala {
 
@@ -59,7 +63,7 @@ void SongRow(Platform::Scene& scene, Node* content, const SongDataModel& song, i
              40, S::Gold, Platform::Text::Alignment::MiddleRight, true);
     const SongDataModel copy = song;
     S::PillButton(scene, row, "ButtonPlay", {{1, 0}, {1, 0}, {1, 0}, {-30, 24}, {220, 92}}, S::Term("BUTTON_PLAY"), "OnButtonPlay",
-                  [copy] { GameManager::Instance().PlaySong(copy, "home"); }, S::Pink, S::PinkDeep, 40);
+                  [copy] { GameManager::Instance().PlaySong(copy, TrackingEventParameterValue::HOME); }, S::Pink, S::PinkDeep, 40);
 }
 
 }  // namespace
@@ -76,8 +80,17 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     home->SetCoinText(S::CoinBadge(scene, bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-50, 0}, {330, 100}}, 50));
     S::Label(scene, canvas, "ListTitle", Place::TopBand(220, 90, 70), S::Term("HOME_SONGS"), 58, S::Text,
              Platform::Text::Alignment::MiddleLeft, true);
+    // The achievements, in a popup over the home screen.
+    UIPopUpManager* popups = PopUpLayerBuilder::Build(scene);
+    S::PillButton(scene, canvas, "ButtonAchievement", {{1, 1}, {1, 1}, {1, 1}, {-40, -218}, {340, 94}},
+                  S::Term("ACHIEVEMENTS"), "OnButtonAchievement",
+                  [popups] {
+                      popups->PlayButtonSound();
+                      popups->CreatePopUp(UIPopUpAchievement::kResourcePath, PopUpAppearType::ScaleSmallToBig,
+                                          UIPopUpManager::kAppearTime, {}, true, true);
+                  },
+                  S::Cyan, S::CyanDeep, 36);
 
-    PopUpLayerBuilder::Build(scene);
     const auto& songs = GameManager::Instance().ListSong.GetAllSong();
     Node* window = UiFactory::CreateBox(scene, "SongList", canvas,
                                         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kListTop / 2}, {-80, -kListTop}});

@@ -2,6 +2,7 @@
 
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
+#include "online/TrackingEventParameterValue.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
@@ -43,7 +44,7 @@ Node* SongRow(GameResultController&, const SongDataModel& song, int index, Node&
     }
     const SongDataModel copy = song;
     S::PillButton(scene, row, "ButtonPlay", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-26, 0}, {230, 100}}, S::Term("BUTTON_PLAY"),
-                  "OnButtonPlay", [copy] { GameManager::Instance().PlaySong(copy, "result"); }, S::Green, S::GreenDeep,
+                  "OnButtonPlay", [copy] { GameManager::Instance().PlaySong(copy, TrackingEventParameterValue::RESULT); }, S::Green, S::GreenDeep,
                   42);
     return row;
 }
