@@ -3,6 +3,7 @@
 #include "MenuPopUps.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
+#include "data/QFGameConfig.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/ui/Text.h"
 #include "ui/UIPopUpShop.h"
@@ -58,6 +59,27 @@ TEST(ShopOfferTest, TheOfferFollowsTheRemoteValue) {
     shop->RewardCoins();
     EXPECT_EQ(ProfileManager::Instance().Coin(), before + 250);
     SceneLoader::Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// In the tester's skip-ads mode a rewarded request succeeds at once: the whole button path pays.
+TEST(ShopSkipAdsTest, AWatchedAdThroughTheButtonPaysTheCoinsOnce) {
+    QFGameConfig::DebugSwitch = true;
+    MenusTest::Screen screen;
+    QFGameConfig::Instance().DebugConfig.IsSkipAds = true;
+    GameManager::Instance().Initialize();
+    ProfileManager::Instance().Initialize();
+    const std::int32_t before = ProfileManager::Instance().Coin();
+    auto* shop = screen.OpenAt<UIPopUpShop>(UIPopUpShop::kResourcePath);
+    screen.Tap(*shop->m_btnViewAds);
+    screen.Step(30);
+    EXPECT_EQ(ProfileManager::Instance().Coin(), before + 100);
+    EXPECT_TRUE(shop->IsShowing());
+    SceneLoader::Shutdown();
+    QFGameConfig::DebugSwitch = false;
 }
 
 }  // namespace
