@@ -139,6 +139,9 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
         }
         if (callbacks.key) callbacks.key(action, down);
     };
+    handlers.text = [&](std::string_view text) {
+        if (m_options.feedInput) Platform::InputFeeder::TypeText(text);
+    };
     handlers.focusLost = [&] { m_keyboard.ReleaseAll(); };
     handlers.quit = [&] { m_stopRequested = true; };
     m_window.PollEvents(handlers);

@@ -98,6 +98,18 @@ std::optional<std::string> Read(const std::vector<std::string>& w, ScriptStep& s
         step.kind = Kind::Sleep;
         return std::nullopt;
     }
+    if (verb == "open") {
+        if (n != 2 || w[1].empty()) return "expected \"open POPUP_PATH\" (\"Prefabs/UI_PopUp_Setting\")";
+        step.kind = Kind::Open;
+        step.name = w[1];
+        return std::nullopt;
+    }
+    if (verb == "type") {
+        if (n != 2) return "expected 'type \"TEXT\"'";
+        step.kind = Kind::Type;
+        step.name = w[1];
+        return std::nullopt;
+    }
     return "unknown step \"" + verb + "\"";
 }
 

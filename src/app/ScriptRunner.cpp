@@ -218,6 +218,22 @@ bool ScriptRunner::Advance(const ScriptStep& step) {
             return false;
         case Kind::Screenshot:
             return Screenshot(step);
+        case Kind::Open: {
+            // A popup no button of the screen opens yet, by its resource path, as a screen would.
+            UIPopUpManager* popups = UIPopUpManager::Instance();
+            if (popups == nullptr || popups->CreatePopUp(step.name, PopUpAppearType::ScaleSmallToBig,
+                                                         UIPopUpManager::kAppearTime, {}, true, true) == nullptr) {
+                Fail(step, "no popup opens from \"" + step.name + "\" on this screen");
+                return false;
+            }
+            Next();
+            return false;
+        }
+        case Kind::Type:
+            // Typed into the field that has the keyboard.
+            Platform::InputFeeder::TypeText(step.name);
+            Next();
+            return false;
         case Kind::Tap:
             return Tap(step);
         case Kind::Drag:

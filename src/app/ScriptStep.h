@@ -8,7 +8,7 @@ namespace Quillfen::App {
 
 // One line of a UI script, as read.
 struct ScriptStep {
-    enum class Kind { WaitScene, WaitPopup, Tap, Key, Drag, Autoplay, Screenshot, ExpectText, Sleep };
+    enum class Kind { WaitScene, WaitPopup, Tap, Key, Drag, Autoplay, Screenshot, ExpectText, Sleep, Open, Type };
     // Keys a script can press: the phone's back button, and the keyboard's tap (a touch in the
     // middle of the screen).
     enum class KeyName { Back, Tap };
@@ -16,7 +16,8 @@ struct ScriptStep {
     Kind kind = Kind::Sleep;
     int line = 0;          // in the script, from 1
     std::string source;    // the line as written, for messages
-    std::string name;      // scene, popup or button name; the screenshot's file; the expected text
+    std::string name;      // scene, popup or button name; the screenshot's file; the expected text;
+                           // open: the popup's resource path; type: the text
     int index = 1;         // tap NAME#N: the N-th such button from the top
     float seconds = 0;     // wait time limit, sleep and drag length
     KeyName key = KeyName::Tap;

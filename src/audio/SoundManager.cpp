@@ -11,6 +11,7 @@
 #include "core/EventDispatcher.h"
 #include "data/GameManager.h"
 #include "data/QFPlayerPrefsDefine.h"
+#include "platform/audio/ChannelGroup.h"
 #include "platform/audio/MusicCheck.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/engine/Log.h"
@@ -86,6 +87,8 @@ void SoundManager::Initialize() {
     m_songAudioPlayer.Initialize();
     SONG_MP3_PATH = (Platform::DataFolder::Path() / MUSIC_FOLDER).string();
     m_isSoundOn = Platform::PreferenceStore::GetInt(QFPlayerPrefsDefine::SOUND_STATUS, 1) == 1;
+    m_isMusicOn = Platform::PreferenceStore::GetInt(QFPlayerPrefsDefine::MUSIC_STATUS, 1) == 1;
+    ApplyMusicSetting();
 }
 
 void SoundManager::CreateAudioEngine() {
@@ -116,6 +119,17 @@ bool SoundManager::ChangeSoundSetting() {
     m_isSoundOn = !m_isSoundOn;
     Platform::PreferenceStore::SetInt(QFPlayerPrefsDefine::SOUND_STATUS, m_isSoundOn ? 1 : 0);
     return m_isSoundOn;
+}
+
+bool SoundManager::ChangeMusicSetting() {
+    m_isMusicOn = !m_isMusicOn;
+    Platform::PreferenceStore::SetInt(QFPlayerPrefsDefine::MUSIC_STATUS, m_isMusicOn ? 1 : 0);
+    ApplyMusicSetting();
+    return m_isMusicOn;
+}
+
+void SoundManager::ApplyMusicSetting() {
+    if (Platform::ChannelGroup* group = m_songAudioPlayer.GetChannelGroup()) group->SetVolume(m_isMusicOn ? 1.0f : 0.0f);
 }
 
 void SoundManager::PlaySound(const std::string& path, bool forceSound) {

@@ -68,6 +68,10 @@ public:
     // Sound-effect setting: gates PlaySound and PlaySoundInstance only.
     bool IsSoundOn() const { return m_isSoundOn; }
     bool ChangeSoundSetting();
+    // Music setting: mutes the song channel's group (songs and previews), stored under
+    // "music_status". The spectrum still sees the music, as it is taken before the group's volume.
+    bool IsMusicOn() const { return m_isMusicOn; }
+    bool ChangeMusicSetting();
     void PlaySound(const std::string& path, bool forceSound = false);
     void PlayButtonSound() { PlaySound(BUTTON_SOUND, false); }
     void PlaySoundInstance(const std::string& soundPath, bool forceSound = false);
@@ -121,6 +125,7 @@ protected:
 
 private:
     void CreateAudioEngine();
+    void ApplyMusicSetting();
     void LoadSongMp3(const SongDataModel& songData, ProgressCallback onDownloadProgress, bool reset,
                      bool afterDownload = false);
     void LoadSongData(const SongDataModel& songData, bool afterDownload = false);
@@ -140,6 +145,7 @@ private:
     std::unique_ptr<Platform::SoundBank> m_bank;
 
     bool m_isSoundOn = true;
+    bool m_isMusicOn = true;
     std::map<std::string, Platform::EventInstance> m_dicEventInstance;
     bool m_isInit = false;
     bool m_isLoadSongDataSuccess = false;

@@ -8,6 +8,7 @@ struct QFPlayerPrefsDefine {
     static constexpr const char* USER_ADS_CONSENT = "user_ads_consent";
     static constexpr const char* SOUND_STATUS = "sound_status";
     static constexpr const char* VIBRATION_STATUS = "vibration_status";
+    static constexpr const char* MUSIC_STATUS = "music_status";
     static constexpr const char* FIRST_TIME_JOINGAME_SHOW_ADS = "first_time_joingame_show_ads";
     static constexpr const char* FIRST_TIME_CHECK_CONSENT = "first_time_check_consent";
     static constexpr const char* FIRST_TIME_JOIN_GAME = "first_time_join_game";

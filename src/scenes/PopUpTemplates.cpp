@@ -7,16 +7,24 @@
 #include "platform/ui/Image.h"
 #include "scenes/ChestPopUpBuilder.h"
 #include "scenes/DailyRewardPopUpBuilder.h"
+#include "scenes/GMToolPopUpBuilder.h"
+#include "scenes/LeaderboardSongPopUpBuilder.h"
 #include "scenes/PopUpLook.h"
+#include "scenes/SettingPopUpBuilder.h"
+#include "scenes/ShopPopUpBuilder.h"
 #include "startup/GameInitializer.h"
 #include "ui/ScriptLocalization.h"
+#include "ui/GMManager.h"
 #include "ui/UIPopUpAchievement.h"
 #include "ui/UIPopUpCalibration.h"
 #include "ui/UIPopUpChest.h"
 #include "ui/UIPopUpDailyReward.h"
 #include "ui/UIPopUpGameConsent.h"
+#include "ui/UIPopUpLeaderboardSong.h"
 #include "ui/UIPopUpNotification.h"
 #include "ui/UIPopUpResources.h"
+#include "ui/UIPopUpSetting.h"
+#include "ui/UIPopUpShop.h"
 
 namespace Quillfen {
 namespace {
@@ -179,6 +187,11 @@ void PopUpTemplates::RegisterAll() {
     // Daily reward and chest.
     UIPopUpResources::Register(UIPopUpDailyReward::kResourcePath, {"", DailyRewardPopUpBuilder::Build});
     UIPopUpResources::Register(UIPopUpChest::kResourcePath, {"", ChestPopUpBuilder::Build});
+    // Settings, coin offer, song leaderboard and the GM tool.
+    UIPopUpResources::Register(UIPopUpSetting::kResourcePath, {"", SettingPopUpBuilder::Build});
+    UIPopUpResources::Register(UIPopUpShop::kResourcePath, {"", ShopPopUpBuilder::Build});
+    UIPopUpResources::Register(UIPopUpLeaderboardSong::kResourcePath, {"", LeaderboardSongPopUpBuilder::Build});
+    UIPopUpResources::Register(GMManager::kResourcePath, {"", GMToolPopUpBuilder::Build});
 }
 
 }  // namespace Quillfen

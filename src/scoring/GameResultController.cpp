@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "scoring/ResultCoins.h"
 #include "startup/QFSceneManager.h"
+#include "ui/UIPopUpLeaderboardSong.h"
 #include "ui/UIPopUpManager.h"
 
 namespace Quillfen::Corvala {
@@ -134,9 +135,8 @@ void GameResultController::GetNextSongAvailable() {
 }
 
 void GameResultController::ShowLeaderboardSong(const SongDataModel& songData) {
-    // The leaderboard popup takes its song when the menus bring it.
-    (void)songData;
-    OpenPopup(POPUP_LEADERBOARD_SONG, PopUpAppearType::None);
+    if (auto* board = dynamic_cast<UIPopUpLeaderboardSong*>(OpenPopup(POPUP_LEADERBOARD_SONG, PopUpAppearType::None)))
+        board->SetUp(songData);
 }
 
 UIPopUp* GameResultController::OpenPopup(const char* resourcePath, PopUpAppearType appear) {

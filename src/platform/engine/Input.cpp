@@ -23,6 +23,8 @@ struct State {
     bool keyHeld[Input::kKeys] = {};
     bool keyDown[Input::kKeys] = {};
     bool keyUp[Input::kKeys] = {};
+    std::string typed;        // waiting for the next input stage
+    std::string inputString;  // this frame's
     bool simulate = true;
     bool hooked = false;
 };
@@ -139,6 +141,8 @@ void Input::BeginFrame() {
     std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
     std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
     s.wheel = 0;
+    s.inputString = std::move(s.typed);
+    s.typed.clear();
     // In order, until an event would hide one this frame already shows.
     while (!s.queue.empty() && Apply(s.queue.front())) s.queue.pop_front();
 }
@@ -155,6 +159,21 @@ void Input::Reset() {
     std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
     s.mouse = {};
     s.wheel = 0;
+    s.typed.clear();
+    s.inputString.clear();
+}
+
+void Input::EnqueueText(std::string_view text) {
+    auto& s = S();
+    if (!s.hooked) {
+        s.hooked = true;
+        Runtime::AddHook(Runtime::Stage::Input, [] { Input::BeginFrame(); });
+    }
+    s.typed.append(text);
+}
+
+const std::string& Input::InputString() {
+    return S().inputString;
 }
 
 std::size_t Input::GetTouchCount() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "platform/engine/Math.h"
 
@@ -48,6 +50,9 @@ public:
     static bool GetKeyUp(KeyCode key);    // released in this frame
     static constexpr int kKeys = 5;
 
+    // Text typed this frame, in UTF-8, in the order typed; each "\b" erases the character before it.
+    static const std::string& InputString();
+
     static void SetMouseSimulatesTouch(bool on);
     static bool MouseSimulatesTouch();
 
@@ -79,6 +84,7 @@ private:
     friend class InputFeeder;
 
     static void Enqueue(Event event);
+    static void EnqueueText(std::string_view text);
 };
 
 }  // namespace Quillfen::Platform

@@ -47,4 +47,8 @@ void InputFeeder::KeyUp(KeyCode key) {
     Input::Enqueue({Input::Event::Kind::KeyUp, static_cast<int>(key), {}});
 }
 
+void InputFeeder::TypeText(std::string_view text) {
+    if (!text.empty()) Input::EnqueueText(text);
+}
+
 }  // namespace Quillfen::Platform

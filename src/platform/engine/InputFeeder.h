@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 
@@ -22,6 +24,8 @@ public:
 
     static void KeyDown(KeyCode key);
     static void KeyUp(KeyCode key);
+    // Typed text (UTF-8; "\b" erases one character), seen by Input::InputString next frame.
+    static void TypeText(std::string_view text);
 };
 
 }  // namespace Quillfen::Platform

@@ -147,8 +147,16 @@ void Window::Dispatch(const SDL_Event& event, const Handlers& handlers) {
         case SDL_QUIT:
             if (handlers.quit) handlers.quit();
             break;
+        case SDL_TEXTINPUT:
+            if (handlers.text) handlers.text(event.text.text);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // Backspace repeats while held, as it does in any text field.
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE && handlers.text) {
+                handlers.text("\b");
+                break;
+            }
             KeyAction action{};
             if (event.key.repeat != 0 || !MapKey(event.key.keysym.sym, action)) break;
             const bool down = event.type == SDL_KEYDOWN;

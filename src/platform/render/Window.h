@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Math.h"
 #include "platform/render/PointerEvent.h"
@@ -38,6 +39,8 @@ public:
         std::function<void(KeyAction, bool down)> key;  // no key repeats
         // Wheel notches (positive away from the user) at a screen point.
         std::function<void(int notches, Vector2 at)> wheel;
+        // Typed text in UTF-8; Backspace comes as "\b".
+        std::function<void(std::string_view text)> text;
         std::function<void()> focusLost;
         std::function<void()> quit;
     };
