@@ -48,6 +48,11 @@ void PlayerController::Update() {
     m_touchPresent = any && m_touch.phase != Platform::TouchPhase::Ended &&
                      m_touch.phase != Platform::TouchPhase::Canceled;
 
+    if (m_setted && m_touchPresent && m_touch.fingerId != m_dragFinger) {
+        m_dragFinger = m_touch.fingerId;
+        m_lastPosCursor = FingerWorldX(m_touch.position);
+        m_lastAlphaPosCursor = 0;
+    }
     if (MainGameState::MainGamePlayState != State::GameOver) {
         GetTouchDown();
     } else if (m_touchPresent && m_touch.phase == Platform::TouchPhase::Began) {
@@ -71,6 +76,7 @@ float PlayerController::FingerWorldX(Platform::Vector2 screen) const {
 
 void PlayerController::GetTouchDown() {
     if (!m_touchPresent || m_setted) return;
+    m_dragFinger = m_touch.fingerId;
     m_lastPosCursor = FingerWorldX(m_touch.position);
     StartInputControl();
 }

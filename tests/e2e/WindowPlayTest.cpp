@@ -15,6 +15,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
+#include "e2e/RoadProbe.h"
 #include "support/ChartFixtures.h"
 #include "support/LevelFixture.h"
 
@@ -48,20 +49,6 @@ void PushKey(SDL_Keycode code, Uint32 type) {
     e.key.keysym.sym = code;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&e);
-}
-
-// The nearest note box still ahead of the gun, if any.
-const Quillfen::Platform::Node* NextBox(const Quillfen::Platform::Node& node, float playerZ,
-                                        const Quillfen::Platform::Node* best) {
-    if (!node.ActiveInHierarchy()) return best;
-    const auto* box = node.GetComponent<Quillfen::Corvala::Box>();
-    if (box != nullptr && box->IsColliderOn() &&
-        node.GetLayer() != Quillfen::Corvala::GameLayerConfig::Layer_Prop &&
-        node.GetPosition().z > playerZ - 0.3f &&
-        (best == nullptr || node.GetPosition().z < best->GetPosition().z))
-        best = &node;
-    for (const auto* child : node.GetChildren()) best = NextBox(*child, playerZ, best);
-    return best;
 }
 
 // A player with a mouse: taps to start, then holds the button and drags the gun under the next
