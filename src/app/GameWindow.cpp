@@ -10,6 +10,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/LookDrawers.h"
+#include "scoring/LevelPause.h"
 
 namespace Quillfen::App {
 namespace {
@@ -121,7 +122,11 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
         }
         if (callbacks.key) callbacks.key(action, down);
     };
-    handlers.focusLost = [&] { m_keyboard.ReleaseAll(); };
+    handlers.focusLost = [&] {
+        m_keyboard.ReleaseAll();
+        // A player who left the window is not there to steer: a running level pauses.
+        Corvala::LevelPause::PauseActive();
+    };
     handlers.quit = [&] { m_stopRequested = true; };
     m_window.PollEvents(handlers);
     if (callbacks.frameTime) dt = callbacks.frameTime(dt);

@@ -9,8 +9,10 @@
 #include "level/MainGameState.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/services/Translation.h"
 #include "scenes/LevelPalette.h"
 #include "scoring/FerverTimeInUi.h"
+#include "scoring/LevelPause.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/TimeAndStarUi.h"
 #include "themes/VfxLightRoadManager.h"
@@ -146,7 +148,10 @@ void LevelHud::DrawItems(Platform::Renderer& r, const Corvala::LevelSceneBuilder
                  LevelPalette::Boxes[static_cast<std::size_t>(i % 3)]);
     if (items->IsHandTutorialShown()) {
         DrawHand(r);
-        Text(r, "hold and slide to steer", 140, 1400, 800, 80, 60, kText, TextStyle::Horizontal::Center);
+        // A lift froze the level: holding again goes on.
+        const bool lifted = MainGameState::MainGamePlayState == MainGameState::GameState::GameOver;
+        Text(r, Platform::Translation::Get(lifted ? "HOLD_TO_CONTINUE" : "HOLD_AND_SLIDE"), 140, 1400, 800, 80, 60,
+             kText, TextStyle::Horizontal::Center);
     }
 }
 
@@ -257,7 +262,7 @@ void LevelHud::Draw(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Par
         Text(r, "tap to start", 140, 1180, 800, 100, 80, kText, TextStyle::Horizontal::Center);
     // The first-time tutorial pauses the level the same way a halt does; its hand says why.
     const bool tutorial = parts.mainItemEffect != nullptr && parts.mainItemEffect->IsHandTutorialShown();
-    if (state == MainGameState::GameState::GameOver && !tutorial) {
+    if (state == MainGameState::GameState::GameOver && !tutorial && !Corvala::LevelPause::IsActivePaused()) {
         r.DrawRect(Place(0, 860, ReferenceWidth, 200), {0.35f, 0.02f, 0.08f, 0.7f});
         Text(r, "HALTED", 0, 870, ReferenceWidth, 110, 100, kText, TextStyle::Horizontal::Center);
         Text(r,

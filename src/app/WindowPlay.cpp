@@ -46,6 +46,7 @@ namespace {
 
 constexpr int kLevel = static_cast<int>(SceneID::MainGame);
 constexpr int kResult = static_cast<int>(SceneID::GameResult);
+constexpr int kHome = static_cast<int>(SceneID::MenuHome);
 
 // A catalogue song's chart and music, with the music on the device.
 bool LoadSongForWindow(std::int32_t id, std::string& name, std::string& error) {
@@ -107,6 +108,8 @@ struct Level {
     double endedAt = 0;
     bool momentSeen = false;
     bool leftByBack = false;  // the back button left the level
+    long sceneChanges = 0;
+    long partsFor = -1;
 
     void BeforeStep(float) {
         if (options.beforeFrame) options.beforeFrame(frame);
@@ -159,7 +162,13 @@ struct Level {
             momentSeen = true;
             window.RequestScreenshot(options.screenshotPath, elapsed + WindowPlay::ScreenshotDelay);
         }
+        // A restart builds the level anew: its parts are found again.
+        if (sceneChanges != partsFor) {
+            parts = {};
+            look = nullptr;
+        }
         if (parts.gameController == nullptr && SceneLoader::ActiveBuildIndex() == kLevel) {
+            partsFor = sceneChanges;
             parts = LevelSceneBuilder::Find(*SceneLoader::ActiveScene());
             if (Platform::Node* node = SceneLoader::ActiveScene()->FindNode("LevelLook"))
                 look = node->GetComponent<Corvala::LevelLook>();
@@ -176,7 +185,7 @@ struct Level {
         if (!Corvala::UIGameplay::LastEndReason.empty())
             End("GameOver");
         else
-            End(leftByBack ? "Left" : "GameEnded");
+            End(leftByBack || SceneLoader::ActiveBuildIndex() == kHome ? "Left" : "GameEnded");
     }
 
     void End(const char* state) {
@@ -240,7 +249,9 @@ struct Level {
         };
         callbacks.key = [this](Platform::KeyAction action, bool down) { Key(action, down); };
         callbacks.drawOverlay = [this](Platform::Renderer& r) { Draw(r); };
+        const int changes = SceneLoader::AddSceneChangedHandler([this](Platform::Scene&) { ++sceneChanges; });
         const GameWindow::RunResult run = window.Run(callbacks);
+        SceneLoader::RemoveSceneChangedHandler(changes);
         result.screenshotTaken = result.screenshotTaken || run.screenshotTaken;
         if (!run.error.empty()) result.message = run.error;
         if (!ended)
@@ -287,6 +298,8 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
     SceneLoader::RegisterBuilder(kLevel, "MainGame", Corvala::GameScenes::BuildLevelWithLooks);
     // The counters stand in for the result screen.
     SceneLoader::RegisterBuilder(kResult, "GameResult", [](Platform::Scene&) {});
+    // So does the end of a level left for home from the pause.
+    SceneLoader::RegisterBuilder(kHome, "MenuHome", [](Platform::Scene&) {});
 
     const std::vector<std::int32_t> packaged = PackagedSongs();
     std::optional<std::int32_t> song = options.songId;

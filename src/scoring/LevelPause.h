@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace Quillfen::Corvala {
+
+class BoxSpawnerController;
+
+// The player's own pause of a running level: Escape (outside debug mode, where Escape is the
+// back action that leaves the level) or a lost window focus freezes the level as a halt does and
+// opens the pause popup; resume goes on exactly where it stopped (no rewind, no heart), restart
+// plays the song again, home leaves for the home screen. Only a level that is playing pauses:
+// before the first touch nothing runs, and a halted level is already frozen.
+class LevelPause : public Platform::Component {
+public:
+    void SetSpawner(BoxSpawnerController* spawner) { m_spawner = spawner; }
+
+    // Freezes a playing level and opens the popup; false when there was nothing to pause.
+    bool Pause();
+    void Resume();
+    void Restart();
+    void Home();
+    bool IsPaused() const { return m_paused; }
+
+    // The enabled level's pause, or nullptr.
+    static LevelPause* Active();
+    // Pauses the active level, if there is one that plays (the window lost its focus).
+    static void PauseActive();
+    // Whether the active level is paused by the player.
+    static bool IsActivePaused();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    BoxSpawnerController* m_spawner = nullptr;
+    bool m_paused = false;
+    float m_roadSpeed = 0;
+    float m_gamePlaySpeed = 0;
+    bool m_songStarted = false;
+    float m_songSeconds = 0;
+    long m_resumedFrame = -1;
+};
+
+}  // namespace Quillfen::Corvala
