@@ -14,6 +14,8 @@ struct CommandContext {
     std::string country;  // the mobile network's country, which a desktop does not have
     int audioRate = 0;     // audio device sample rate; 0 keeps the default
     int audioBuffer = 0;   // audio device buffer in frames; 0 keeps the default
+    std::string window;     // "WxH": the desktop window's size
+    bool fullscreen = false;  // the desktop window fills the screen
     std::string euRegion;  // the EU-region check's answer for testers ("eu", "non-eu", ...)
     GameSession::Options session;  // `quillfen` with no command
 };
