@@ -11,6 +11,29 @@ Window::~Window() {
     Close();
 }
 
+namespace {
+
+// Without a runtime folder no Wayland compositor can be reached, and the Wayland library says so
+// on stderr when SDL tries it ("XDG_RUNTIME_DIR is invalid or not set"), which means nothing to a
+// player. Then SDL is asked for its other video drivers, in its own order; empty when SDL may try
+// all of them (or the player named one).
+std::string QuietVideoDrivers() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') return {};
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime == '/') return {};
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name == nullptr || std::strcmp(name, "wayland") == 0) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    return drivers;
+}
+
+}  // namespace
+
 Window::Placement Window::FitPortrait(const Placement& usable) {
     const int roomHeight = std::max(0, usable.height - kTitleBarAllowance);
     int height = std::min(roomHeight, kMaxHeight);
@@ -43,6 +66,8 @@ Window::OpenResult Window::Open(const Options& options) {
     // Asked for in code, so it wins over SDL_VIDEODRIVER in the environment.
     if (options.offscreen)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else if (const std::string drivers = QuietVideoDrivers(); !drivers.empty())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     // Without a display SDL's video system has no driver to start.
@@ -60,7 +85,7 @@ Window::OpenResult Window::Open(const Options& options) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (offscreen && !options.offscreen && (asked == nullptr || *asked == '\0')) {
         Close();
-        return {OpenStatus::NoDisplay, "no display available (only SDL's offscreen driver started)"};
+        return {OpenStatus::NoDisplay, "no display available"};
     }
     if (offscreen)
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
