@@ -110,6 +110,7 @@ struct Level {
     bool leftByBack = false;  // the back button left the level
     long sceneChanges = 0;
     long partsFor = -1;
+    bool debugMeter = false;
 
     void BeforeStep(float) {
         if (options.beforeFrame) options.beforeFrame(frame);
@@ -217,7 +218,7 @@ struct Level {
 
     void Draw(Platform::Renderer& renderer) {
         if (!ended) {
-            hud.Draw(renderer, parts, frameMs, QFGameConfig::Instance().IsDebugMode);
+            hud.Draw(renderer, parts, frameMs, debugMeter);
             return;
         }
         LevelHud::Counters counters{EndTitle(result.endState, result.endReason),
@@ -233,6 +234,8 @@ struct Level {
     bool Play() {
         if (options.seed) Platform::Random::Seed(*options.seed);
         QFGameConfig& config = QFGameConfig::Instance();
+        // The frame-time meter is the tester's; autoplay turns debug mode on only to steer.
+        debugMeter = config.IsDebugMode;
         if (options.autoplay) {
             config.IsDebugMode = true;
             config.DebugConfig.IsAutoPlay = true;

@@ -82,8 +82,9 @@ void PlayerController::GetTouchDown() {
 }
 
 void PlayerController::StartInputControl() {
-    if (TovikConfig::IsTutorialForTheFirstTime && m_mainItemEffect != nullptr)
-        m_mainItemEffect->DisableHandTutorial();
+    // Also when the tutorial was called off after the hand came up (an autoplay run): a hand
+    // left on screen would tell a steering player to do what they already do.
+    if (m_mainItemEffect != nullptr) m_mainItemEffect->DisableHandTutorial();
     m_setted = true;
     Post(EventInGameConfig::StartGame);
     if (m_playerCollider != nullptr) m_playerCollider->SetEnabled(true);

@@ -10,6 +10,8 @@
 #include "e2e/RoadProbe.h"
 #include "level/MainGameState.h"
 #include "platform/engine/SceneLoader.h"
+#include "scenes/LevelSceneBuilder.h"
+#include "scoring/MainItemEffect.h"
 #include "support/ChartFixtures.h"
 #include "support/LevelFixture.h"
 
@@ -106,4 +108,40 @@ TEST_F(KeyboardPlayTest, KeysAlonePlayTheFirstLevelToItsEndWithHits) {
     EXPECT_GT(keys.steeredFrames, 0);
     EXPECT_GE(result.NoteConsumed, 8);
     EXPECT_GT(result.Score, 0);
+}
+
+namespace {
+
+bool HandShown() {
+    auto* scene = Quillfen::Platform::SceneLoader::ActiveScene();
+    if (scene == nullptr) return false;
+    const auto parts = Quillfen::Corvala::LevelSceneBuilder::Find(*scene);
+    return parts.mainItemEffect != nullptr && parts.mainItemEffect->IsHandTutorialShown();
+}
+
+}  // namespace
+
+// The tutorial's hand (and its hint) shows on a new player's first level until they touch, and is
+// gone in an autoplay run, where nobody is there to touch.
+TEST_F(KeyboardPlayTest, TheTutorialHandGoesOnceThePlayerSteersAndInAutoplay) {
+    for (const bool autoplay : {false, true}) {
+        bool before = false, after = true;
+        WindowPlay::Options options;
+        options.chartText = ChartText({Note(1, 6.0f)});
+        options.offscreen = true;
+        options.fixedFrameTime = 1.0f / 60.0f;
+        options.maxFrames = 90;
+        options.autoplay = autoplay;
+        options.beforeFrame = [&](long frame) {
+            if (frame == 2) before = HandShown();
+            if (!autoplay && frame == 5) PushKey(SDLK_RIGHT, true);
+            if (frame == 60) after = HandShown();
+        };
+        const WindowPlay::Result result = WindowPlay::Run(options);
+        ASSERT_EQ(result.status, WindowPlay::Status::Played) << result.message;
+        if (!autoplay) {
+            EXPECT_TRUE(before) << "a new player's first level shows the hand";
+        }
+        EXPECT_FALSE(after) << (autoplay ? "autoplay" : "steering");
+    }
 }
