@@ -1,5 +1,6 @@
 #include "app/WindowPlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -12,15 +13,18 @@
 #include "app/LevelHud.h"
 #include "audio/SoundManager.h"
 #include "chart/ChartVerdict.h"
+#include "chart/GameLayerConfig.h"
 #include "chart/TovikConfig.h"
 #include "core/Enums.h"
 #include "core/EventDispatcher.h"
 #include "data/GameManager.h"
 #include "data/QFGameConfig.h"
+#include "level/Box.h"
 #include "level/BoxSpawnerController.h"
 #include "level/LevelSongClock.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/InputFeeder.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Random.h"
@@ -111,16 +115,63 @@ struct Level {
     long sceneChanges = 0;
     long partsFor = -1;
     bool debugMeter = false;
+    static constexpr int kSelfFinger = 90;
+    std::optional<Platform::Vector2> glassFinger;  // the finger of a halt capture
 
     void BeforeStep(float) {
         if (options.beforeFrame) options.beforeFrame(frame);
-        // An unattended run (autoplay, a capture) starts the level with one tap of its own.
-        const bool selfStart = options.autoplay || !options.screenshotPath.empty();
         const Platform::Vector2 centre{static_cast<float>(Platform::Screen::Width()) / 2,
                                        static_cast<float>(Platform::Screen::Height()) / 2};
-        if (selfStart && frame == 2) Platform::InputFeeder::TouchBegan(90, centre);
-        if (selfStart && frame == 3) Platform::InputFeeder::TouchEnded(90, centre);
+        if (SteersIntoGlass()) {
+            SteerIntoGlass(centre);
+        } else if (options.autoplay || !options.screenshotPath.empty()) {
+            // An unattended run (autoplay, a capture) starts the level with one tap of its own.
+            if (frame == 2) Platform::InputFeeder::TouchBegan(kSelfFinger, centre);
+            if (frame == 3) Platform::InputFeeder::TouchEnded(kSelfFinger, centre);
+        }
         ++frame;
+    }
+
+    // A picture of a halt with nobody at the window: a finger of the run's own steers the gun
+    // into the first glass box.
+    bool SteersIntoGlass() const {
+        return !options.autoplay && options.screenshotMoment == WindowPlay::Options::Moment::Halt;
+    }
+
+    // Holds a finger from the level's start (so the first level's tutorial never halts on a lift)
+    // and drags it, a little each frame, toward the nearest glass box ahead of the gun.
+    void SteerIntoGlass(Platform::Vector2 centre) {
+        if (frame == 2) {
+            glassFinger = centre;
+            Platform::InputFeeder::TouchBegan(kSelfFinger, *glassFinger);
+            return;
+        }
+        const Platform::Camera* camera = Platform::Camera::Main();
+        if (!glassFinger || camera == nullptr || parts.player == nullptr ||
+            SceneLoader::ActiveBuildIndex() != kLevel)
+            return;
+        const float playerZ = parts.player->GetPosition().z;
+        const Platform::Node* glass = nullptr;
+        for (const Platform::Node* object : parts.road != nullptr ? parts.road->GetChildren()
+                                                                  : std::vector<Platform::Node*>{}) {
+            const auto* box = object->GetComponent<Corvala::Box>();
+            if (!object->ActiveInHierarchy() || box == nullptr || !box->IsColliderOn() ||
+                object->GetLayer() != Corvala::GameLayerConfig::Layer_Prop || object->GetPosition().z < playerZ)
+                continue;
+            if (glass == nullptr || object->GetPosition().z < glass->GetPosition().z) glass = object;
+        }
+        if (glass == nullptr) return;
+        // World units per screen pixel where the gun reads the finger.
+        const float y = glassFinger->y;
+        const float unitsPerPixel = (camera->ScreenToWorldPoint({centre.x + 100, y, 3}).x -
+                                     camera->ScreenToWorldPoint({centre.x, y, 3}).x) /
+                                    100;
+        const float dx = glass->GetPosition().x - parts.player->GetPosition().x;
+        if (!(unitsPerPixel > 0) || std::fabs(dx) < 0.02f) return;
+        // The gun moves several times as far as the finger: a quarter of the way does not overshoot.
+        const float step = std::clamp(dx / unitsPerPixel * 0.25f, -12.0f, 12.0f);
+        glassFinger->x = std::clamp(glassFinger->x + step, 1.0f, static_cast<float>(Platform::Screen::Width()) - 1);
+        Platform::InputFeeder::TouchMoved(kSelfFinger, *glassFinger);
     }
 
     // The level's clock says whether the music is still a song clock to measure against; the
