@@ -4,7 +4,7 @@ RELEASE := build/release
 ASAN := build/asan
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps play release test asan bench tools content format clean fuzz tsan
+.PHONY: deps play release test asan bench tools content format clean fuzz tsan service-load
 
 deps:
 	@scripts/install-deps
@@ -40,7 +40,7 @@ fuzz: deps
 
 # The audio, network and storage tests under ThreadSanitizer (clang).
 TSAN := build/tsan
-TSAN_TESTS ?= test_platform_audio|test_audio|test_platform_net|test_platform_storage|test_storage
+TSAN_TESTS ?= test_platform_audio|test_audio|test_platform_net|test_platform_storage|test_storage|test_ads
 tsan: deps
 	@cmake -S . -B $(TSAN) $(CMAKE_COMMON) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQF_TSAN=ON -DQF_BUILD_TESTS=ON >/dev/null
 	@cmake --build $(TSAN) -j $(JOBS) --target quillfen $$(echo "$(TSAN_TESTS)" | tr '|' ' ')
@@ -51,12 +51,18 @@ bench: release
 
 tools: release
 
+# 200 clients posting scores and reading a 100,000-entry leaderboard for 60 s, on SQLite and on Redis.
+service-load: release
+	scripts/service-load $(SECONDS)
+
 # Regenerates every sound effect and demo song (music and chart) in resources/ and the song list
-# in tools/songgen/songs.json. The output is the same bytes on every run.
+# in tools/songgen/songs.json, and the theme packages' pictures and descriptions in resources/Theme. The output is the same bytes on every run.
 content: deps
 	@$(RELEASE_CONFIGURE) >/dev/null
 	@cmake --build $(RELEASE) --target songgen -j $(JOBS)
 	$(RELEASE)/bin/songgen --resources resources --catalogue tools/songgen/songs.json
+	@cmake --build $(RELEASE) --target themegen -j $(JOBS)
+	$(RELEASE)/bin/themegen --resources resources
 
 format:
 	@find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -15,10 +15,10 @@ pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+# The online service's HTTP server (and the tests' loopback servers); Debian ships it compiled.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(QF_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  # Loopback HTTP servers in tests; Debian ships it as a compiled library.
-  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   include(GoogleTest)
 endif()
 if(QF_BUILD_BENCH)

@@ -16,6 +16,7 @@ struct CommandContext {
     int audioBuffer = 0;   // audio device buffer in frames; 0 keeps the default
     std::string window;     // "WxH": the desktop window's size
     bool fullscreen = false;  // the desktop window fills the screen
+    std::string onlineUrl;  // quillfen-service address; empty: the setting, else in-process
     std::string euRegion;  // the EU-region check's answer for testers ("eu", "non-eu", ...)
     GameSession::Options session;  // `quillfen` with no command
 };

@@ -8,6 +8,7 @@
 #include "app/CommandContext.h"
 #include "app/Commands.h"
 #include "app/GameWindow.h"
+#include "app/ScriptCommand.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioMixer.h"
 #include "data/QFGameConfig.h"
@@ -90,10 +91,14 @@ int RunCommandLine(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--frame-stats", context.session.frameStats, "Print frame times at exit");
 
+    app.add_option("--online", context.onlineUrl, "Address of a shared quillfen-service (default: the setting, else "
+                                                  "the game's own in-process service)");
+
     // The shared options above may also follow a command's name: `quillfen play --data-dir D`.
     app.fallthrough();
     int exitCode = 0;
     AddCommands(app, context, exitCode);
+    AddScriptCommand(app, context, exitCode);
     app.callback([&]() {
         if (app.get_subcommands().empty()) exitCode = RunDefault(context);
     });

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AdsCommands.h"
 #include "app/AnalyticsCommands.h"
 #include "app/AudioCommands.h"
 #include "app/ChartCommands.h"
 #include "app/CommandContext.h"
 #include "app/DataCommands.h"
+#include "app/OnlineCommands.h"
+#include "app/OnlineConnection.h"
 #include "app/GameSession.h"
 #include "app/PlayCommands.h"
 #include "app/WindowPlay.h"
@@ -45,6 +48,8 @@ void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     AddDataCommands(app, context, exitCode);
     AddAudioCommands(app, context, exitCode);
     AddPlayCommands(app, context, exitCode);
+    AddOnlineCommands(app, context, exitCode);
+    AddAdsCommands(app, context, exitCode);
     AddAnalyticsCommands(app, context, exitCode);
 }
 
@@ -55,6 +60,9 @@ int RunDefault(const CommandContext& context) {
         PrintPackagedContent();
         return 2;
     }
+    std::string onlineError;
+    if (!OnlineConnection::Connect(context.onlineUrl, onlineError))
+        std::fprintf(stderr, "warning: playing without online services: %s\n", onlineError.c_str());
     return GameSession::Command(context.session);
 }
 

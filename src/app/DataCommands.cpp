@@ -53,17 +53,6 @@ GameManager& LoadLocalData(const std::vector<std::string>& storage) {
     return game;
 }
 
-// Runs frames until done() or the deadline; false when the deadline came first.
-bool RunFramesUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= deadline) return false;
-        Platform::HttpClient::Instance().WaitForActivity(std::chrono::milliseconds(50));
-        Platform::Runtime::Step(1.0f / 60.0f);
-    }
-    return true;
-}
-
 std::string CatalogueLine(const GameManager& game, const std::string& fileName) {
     return fileName + " (" + ChoiceText(game.LastCatalogueChoice()) + "), from " + game.CatalogueSource() +
            ", version " + std::to_string(game.ListSong.Version) + ", " +
@@ -228,6 +217,17 @@ bool ParseStorageList(const std::string& text, std::vector<std::string>& urls) {
         }
         urls.push_back(std::move(url));
         start = comma + 1;
+    }
+    return true;
+}
+
+bool RunFramesUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() >= deadline) return false;
+        Platform::HttpClient::Instance().WaitForActivity(std::chrono::milliseconds(50));
+        Platform::Runtime::Step(1.0f / 60.0f);
     }
     return true;
 }

@@ -87,6 +87,13 @@ void GameSession::Stop(int exitCode) {
     if (m_window != nullptr) m_window->Stop();
 }
 
+void GameSession::SetAutoplay(bool on) {
+    m_options.autoplay = on;
+    QFGameConfig& config = QFGameConfig::Instance();
+    if (on) config.IsDebugMode = true;
+    config.DebugConfig.IsAutoPlay = on;
+}
+
 void GameSession::Tap(Platform::Vector2 screen) {
     Platform::InputFeeder::TouchBegan(0, screen);
     m_releaseNext = screen;
@@ -97,6 +104,10 @@ void GameSession::PressKey(Key key) {
 }
 
 void GameSession::BeforeStep(const Driver& driver) {
+    // On the virtual clock game time runs far ahead of the wall clock: an answer already on its
+    // way from a service's thread is let in before the next frame, so a time limit of game time
+    // (the region check's 3 s) never beats it on a busy machine.
+    if (m_options.headless) Platform::EuRegionCheck::JoinAll();
     if (m_releaseNext) {
         Platform::InputFeeder::TouchEnded(0, *m_releaseNext);
         m_releaseNext.reset();
@@ -151,11 +162,7 @@ GameSession::Result GameSession::Run(const Driver& driver, const std::function<v
     if (m_options.headless) SoundManager::EngineSettings.RunMode = Platform::AudioSystem::Mode::Virtual;
     // The frame-time meter is the tester's; autoplay turns debug mode on only to steer.
     const bool debugMeter = QFGameConfig::Instance().IsDebugMode;
-    if (m_options.autoplay) {
-        QFGameConfig& config = QFGameConfig::Instance();
-        config.IsDebugMode = true;
-        config.DebugConfig.IsAutoPlay = true;
-    }
+    if (m_options.autoplay) SetAutoplay(true);
     Corvala::GameScenes::Register();
 
     GameWindow window;
@@ -165,6 +172,7 @@ GameSession::Result GameSession::Run(const Driver& driver, const std::function<v
         wo.window.offscreen = m_options.headless;
         wo.fixedFrameTime = m_options.headless ? m_options.frameTime : 0;
         wo.drawOnlyForScreenshots = m_options.headless;
+        wo.unattended = m_options.unattended || m_options.autoplay;
         wo.frameStats = m_options.frameStats;
         wo.screenshotPath = m_options.screenshotPath;
         wo.screenshotAt = m_options.screenshotAt;

@@ -46,6 +46,7 @@ public:
         bool frameStats = false;         // frame-time figures on stdout at exit
         std::string screenshotPath;      // one picture at screenshotAt seconds of game time
         double screenshotAt = 0;
+        bool unattended = false;         // nobody plays by hand (a script): ads close by themselves
     };
     struct SceneEvent {
         int index = -1;
@@ -77,6 +78,8 @@ public:
     bool CanDraw() const { return m_window != nullptr; }
     void RequestScreenshot(const std::string& path, std::function<void(bool ok, const std::string& error)> done = {});
     void Stop(int exitCode = 0);
+    // Autoplay from now on (or no more), as the `autoplay` option sets it for the whole run.
+    void SetAutoplay(bool on);
     // A press at the point in this frame and its release in the next.
     void Tap(Platform::Vector2 screen);
     enum class Key { Back };

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/AdLayer.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/KeyboardControl.h"
 #include "platform/render/CameraProjection.h"
@@ -46,6 +47,8 @@ public:
         std::string screenshotPath;  // empty: no screenshot
         double screenshotAt = 0;     // seconds of frame time since the loop started
         bool stopAfterScreenshot = false;
+        // Nobody at the window closes ads by hand (a script, autoplay): the ad service's viewer does.
+        bool unattended = false;
         bool frameStats = false;
         // Frames of the first seconds (window mapping, first glyphs) are left out of the stats.
         double statsWarmup = 1.0;
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<Platform::Renderer> m_renderer;
     std::unique_ptr<Platform::TextureCache> m_textures;
     std::unique_ptr<Platform::UiRenderer> m_uiRenderer;
+    std::unique_ptr<Platform::AdLayer> m_adLayer;  // the ad service's ads, over everything
     Platform::SceneRenderer m_sceneRenderer;
     Platform::KeyboardControl m_keyboard;
     Platform::FrameStats m_stats;

@@ -92,6 +92,14 @@ void Collect(HeadlessPlay::Report& r) {
 
 }  // namespace
 
+HeadlessPlay::Report HeadlessPlay::LevelLeft() {
+    Report report;
+    report.result = StateName(MainGameState::MainGamePlayState);
+    report.endReason = Corvala::UIGameplay::LastEndReason;
+    Collect(report);
+    return report;
+}
+
 bool HeadlessPlay::Run(const Options& options, Report& report, std::string& error) {
     Corvala::ChartVerdict::Result verdict;
     if (!Corvala::ChartVerdict::Judge(options.chartText, verdict, error)) return false;

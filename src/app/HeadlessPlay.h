@@ -56,6 +56,9 @@ public:
     static bool Run(const Options& options, Report& report, std::string& error);
     static std::string ToJson(const Report& report);
     static std::string ToText(const Report& report);
+    // The counters of the level last played and its play state, for runs that left it by
+    // themselves (a session driven by a script).
+    static Report LevelLeft();
 };
 
 }  // namespace Quillfen::App

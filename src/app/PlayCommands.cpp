@@ -17,6 +17,8 @@
 #include "data/GameManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneLoader.h"
+#include "themes/ChangeThemeController.h"
+#include "themes/ThemePackage.h"
 
 namespace Quillfen::App {
 
@@ -35,6 +37,8 @@ struct PlayOptions {
     std::string screenshot;
     std::string screenshotAt = "0";
     bool frameStats = false;
+    std::string theme;
+    std::string windowSize;
 };
 
 // The level in the window.
@@ -47,11 +51,22 @@ int RunWindowed(const PlayOptions& options) {
     play.seed = options.seed;
     play.screenshotPath = options.screenshot;
     if (!WindowPlay::ParseMoment(options.screenshotAt, play)) {
-        std::fprintf(stderr, "error: --at takes seconds, halt or fever\n");
+        std::fprintf(stderr, "error: --at takes seconds, halt, fever or step\n");
         return 2;
     }
     play.frameStats = options.frameStats;
     play.maxSeconds = options.maxSeconds;
+    if (!options.windowSize.empty()) {
+        int width = 0, height = 0;
+        char end = 0;
+        if (std::sscanf(options.windowSize.c_str(), "%dx%d%c", &width, &height, &end) != 2 || width < 64 ||
+            height < 64 || width > 8192 || height > 8192) {
+            std::fprintf(stderr, "error: --window-size takes WIDTHxHEIGHT, like 1080x1920\n");
+            return 2;
+        }
+        play.windowWidth = width;
+        play.windowHeight = height;
+    }
     return WindowPlay::Command(play);
 }
 
@@ -136,11 +151,23 @@ void AddPlayCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     play->add_option("--screenshot", options->screenshot, "Write a PNG of the window (with --at), then stop");
     play->add_option("--at", options->screenshotAt,
                      "When --screenshot is taken: seconds into the run, halt (a wrong shot or the last "
-                     "heart) or fever");
+                     "heart), fever or step (the theme's first colour step)");
     play->add_flag("--frame-stats", options->frameStats,
                    "Print frame times and the song clock offset at exit");
+    play->add_option("--window-size", options->windowSize, "Window size in pixels, WIDTHxHEIGHT (540x960)");
+    play->add_option("--theme", options->theme, "Theme package to play every level in (a folder of Theme/)");
     play->callback([&context, &exitCode, options]() {
         ApplyCommonOptions(context);
+        if (!options->theme.empty()) {
+            // An author asking for a theme wants to know at once when it cannot be used.
+            std::string reason;
+            if (!Corvala::ThemePackage::Load("Theme", options->theme, reason)) {
+                std::fprintf(stderr, "error: theme \"%s\" %s\n", options->theme.c_str(), reason.c_str());
+                exitCode = 2;
+                return;
+            }
+            Corvala::ChangeThemeController::ForcedTheme = options->theme;
+        }
         exitCode = RunPlay(*options);
     });
 }

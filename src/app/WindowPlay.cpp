@@ -18,6 +18,7 @@
 #include "core/Enums.h"
 #include "core/EventDispatcher.h"
 #include "data/GameManager.h"
+#include "ui/UIPopUpManager.h"
 #include "data/QFGameConfig.h"
 #include "level/Box.h"
 #include "level/BoxSpawnerController.h"
@@ -38,6 +39,7 @@
 #include "scenes/LevelSceneBuilder.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/UIGameplay.h"
+#include "themes/ThemeEffects.h"
 #include "themes/VfxLightRoadManager.h"
 
 namespace Quillfen::App {
@@ -196,6 +198,8 @@ struct Level {
             case WindowPlay::Options::Moment::Fever:
                 return Corvala::VfxLightRoadManager::ComboState ==
                        Corvala::VfxLightRoadManager::FerVerTimeStatus::Enable;
+            case WindowPlay::Options::Moment::Step:
+                return look != nullptr && look->Theme() != nullptr && look->Theme()->ColourSteps() > 0;
             case WindowPlay::Options::Moment::Time:
                 break;
         }
@@ -212,7 +216,7 @@ struct Level {
         elapsed += dt;
         if (!momentSeen && !options.screenshotPath.empty() && MomentCame()) {
             momentSeen = true;
-            window.RequestScreenshot(options.screenshotPath, elapsed + WindowPlay::ScreenshotDelay);
+            window.RequestScreenshot(options.screenshotPath, elapsed + options.momentDelay);
         }
         // A restart builds the level anew: its parts are found again.
         if (sceneChanges != partsFor) {
@@ -257,8 +261,12 @@ struct Level {
         if (!down) return;
         if (action == Platform::KeyAction::Back && !ended) {
             GameManager& game = GameManager::Instance();
-            // Only a back action that is there can leave the level.
-            leftByBack = leftByBack || game.ButtonBackActionCount() > 0;
+            // Only the level's own back action leaves it, in debug mode; outside it the back button
+            // pauses, and over a popup it closes the popup.
+            const UIPopUpManager* popups = UIPopUpManager::Instance();
+            const bool popupShowing = popups != nullptr && popups->NewestShowingPopUp() != nullptr;
+            leftByBack = leftByBack || (game.ButtonBackActionCount() > 0 && QFGameConfig::Instance().IsDebugMode &&
+                                        !popupShowing);
             game.ExcuteButtonBackAction();
         }
         if (action == Platform::KeyAction::Tap && ended && options.nextSongOnEnter) {
@@ -268,6 +276,9 @@ struct Level {
     }
 
     void Draw(Platform::Renderer& renderer) {
+        // A popup over the level (the continue offer) covers the level's display too.
+        if (!ended && UIPopUpManager::Instance() != nullptr && UIPopUpManager::Instance()->NewestShowingPopUp() != nullptr)
+            return;
         if (!ended) {
             hud.Draw(renderer, parts, frameMs, debugMeter);
             return;
@@ -331,6 +342,10 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
     GameWindow window;
     GameWindow::Options wo;
     wo.window.offscreen = options.offscreen;
+    if (options.windowWidth > 0 && options.windowHeight > 0) {
+        wo.window.width = options.windowWidth;
+        wo.window.height = options.windowHeight;
+    }
     // A picture of a moment is asked for when the moment comes.
     if (options.screenshotMoment == Options::Moment::Time) wo.screenshotPath = options.screenshotPath;
     wo.screenshotAt = options.screenshotAt;
@@ -383,8 +398,10 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
 }
 
 bool WindowPlay::ParseMoment(const std::string& text, Options& options) {
-    if (text == "halt" || text == "fever") {
-        options.screenshotMoment = text == "halt" ? Options::Moment::Halt : Options::Moment::Fever;
+    if (text == "halt" || text == "fever" || text == "step") {
+        options.screenshotMoment = text == "halt"    ? Options::Moment::Halt
+                                   : text == "fever" ? Options::Moment::Fever
+                                                     : Options::Moment::Step;
         return true;
     }
     try {

@@ -24,8 +24,10 @@ public:
         std::string screenshotPath;  // taken at screenshotAt seconds, then the run stops
         double screenshotAt = 0;
         // Instead of a time: a moment of the level, then ScreenshotDelay seconds.
-        enum class Moment { Time, Halt, Fever };
+        enum class Moment { Time, Halt, Fever, Step };  // Step: the theme's first colour step
         Moment screenshotMoment = Moment::Time;
+        // Seconds after the moment the picture is taken.
+        double momentDelay = ScreenshotDelay;
         bool frameStats = false;  // figures printed to stdout at exit
         // The default game: Enter on the counters plays the next packaged song.
         bool nextSongOnEnter = false;
@@ -33,6 +35,8 @@ public:
         float maxSeconds = 0;
         // Tests and captures.
         bool offscreen = false;
+        // The window's size in pixels; 0: the window's own default.
+        int windowWidth = 0, windowHeight = 0;
         float fixedFrameTime = 0;
         long maxFrames = 0;
         // Stops the run as soon as the level is left or halted, without showing the counters.

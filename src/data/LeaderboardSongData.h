@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/json/JsonRecord.h"
 
 namespace Quillfen {
 
@@ -18,6 +22,13 @@ struct LeaderboardSongData {
         v("UserName", self.UserName);
         v("SongID", self.SongID);
         v("Score", self.Score);
+    }
+
+    // An entry read from one database child (its raw JSON); none for a missing record.
+    static std::optional<LeaderboardSongData> CreateScoreFromRecord(std::string_view record) {
+        LeaderboardSongData entry;
+        if (!Platform::JsonRecord::FromText(record, entry)) return std::nullopt;
+        return entry;
     }
 };
 

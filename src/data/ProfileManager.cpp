@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/EventDispatcher.h"
+#include "core/SceneRequest.h"
 #include "data/GameDataFilePath.h"
 #include "data/GameManager.h"
 #include "data/QFPlayerPrefsDefine.h"
@@ -12,7 +13,6 @@
 #include "platform/json/JsonRecord.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SaveFile.h"
-#include "startup/QFSceneManager.h"
 
 namespace Quillfen {
 
@@ -181,7 +181,7 @@ bool ProfileManager::IsTodayShowDailyRewardAuto(Clock::time_point now) const {
 bool ProfileManager::SaveLocalUserData(bool forceSave) {
     std::lock_guard lock(m_lockSaveData);
     if (!forceSave &&
-        QFSceneManager::Instance().CurrentSceneSave == static_cast<std::int32_t>(SceneID::MainGame))
+        SceneRequest::CurrentScene() == static_cast<std::int32_t>(SceneID::MainGame))
         return false;
     if (m_isSaveBlocked) {
         Log::Error("profile not saved: the unreadable profile file could not be kept aside");

@@ -12,6 +12,7 @@ struct Overwriter {
 
     template <class F>
     void operator()(std::string_view name, F& field) {
+        if (!source.HasValue(name)) return;
         if constexpr (std::is_same_v<F, std::string>) {
             field = source.StringValue(name);
         } else if constexpr (std::is_same_v<F, bool>) {

@@ -14,6 +14,7 @@
 #include "platform/engine/ObjectPool.h"
 #include "scoring/ChangeGameSpeed.h"
 #include "scoring/GunBarrelController.h"
+#include "themes/ColorBoundary.h"
 
 namespace Quillfen::Corvala {
 
@@ -104,6 +105,14 @@ void BoxSpawner::CreateColorBox() {
     box->IndexNote = m_boxCouting;
     m_colorForCreateNote = TovikConfig::RandomDifferentElements(0, 2, {GunColor()});
     box->ThisNoteColorType = m_colorForCreateNote;
+    // The gate wears the theme's colour for the colour it switches to (the gun's colour indices).
+    if (auto* look = box->GetNode().GetComponent<ColorBoundary>()) {
+        const auto type = static_cast<std::size_t>(m_colorForCreateNote);
+        std::int32_t index = m_colorForCreateNote;
+        if (m_gunBarrelController != nullptr && type < m_gunBarrelController->ListIndexColors.size())
+            index = m_gunBarrelController->ListIndexColors[type];
+        look->SwitchColor(index);
+    }
     box->SetImage(m_boxSpawnerController->m_RoadSpeed);
     box->SetOriginLayer();
     box->GetNode().SetPosition(ParseTimeNoteToZPosition(0, SpawnHeight(), 0, box->NoteData));

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "level/TypeObjectPooling.h"
+#include "core/TypeObjectPooling.h"
 #include "platform/engine/Component.h"
 
 namespace Quillfen::Corvala {

@@ -10,6 +10,7 @@
 #include "level/MainGameState.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
+#include "themes/CameraFolow.h"
 #include "platform/engine/Node.h"
 #include "scoring/MainItemEffect.h"
 
@@ -71,7 +72,7 @@ void PlayerController::Update() {
 float PlayerController::FingerWorldX(Platform::Vector2 screen) const {
     const Vector3 point{screen.x, screen.y, 3};
     const Vector3 world = m_mainCamera != nullptr ? m_mainCamera->ScreenToWorldPoint(point) : point;
-    return world.x - CurrentXCamera;
+    return world.x - CameraFolow::CurrentXCamera;
 }
 
 void PlayerController::GetTouchDown() {

@@ -20,9 +20,6 @@ class MainItemEffect;
 // the first-level tutorial halts the level until the next tap.
 class PlayerController : public Platform::Component {
 public:
-    // Sideways offset of the camera, subtracted from the finger's world x.
-    static inline float CurrentXCamera = 0;
-
     struct Parts {
         BoxSpawnerController* mainBoxSpawnerController = nullptr;
         MainGameController* gameController = nullptr;

@@ -22,6 +22,8 @@
 #include "scoring/MainItemEffect.h"
 #include "scoring/UIGameplay.h"
 #include "themes/ChangeThemeConfig.h"
+#include "themes/ColorBoundary.h"
+#include "themes/ThemeEffects.h"
 #include "themes/VfxLightRoadManager.h"
 
 namespace Quillfen::Corvala {
@@ -112,6 +114,7 @@ void PlayerTriger::OngitrerBox(Platform::Node& other) {
         }
         SoundManager::Instance().Play(SoundType::SOUND_GUN_Change);
         box->ShowSwitchColorEffect();
+        if (auto* look = box->GetNode().GetComponent<ColorBoundary>()) look->ActiveSwitchColorEffect();
     } else {
         ComboExecute(other.GetPosition().x - GetNode().GetPosition().x);
         ++MainGameController::NoteConsumed;
@@ -138,6 +141,7 @@ void PlayerTriger::OngitrerBox(Platform::Node& other) {
     }
     GameManager::Instance().OnTriggerVibration();
     other.SetLayer(GameLayerConfig::Layer_Main_Player);
+    if (m_themeEffect != nullptr) m_themeEffect->SetBlurBorder();
     SoundManager::Instance().Play(static_cast<SoundType>(box->NoteData.NoteID));
     Box::DisableNoteCollider(box->IndexNote);
 }
@@ -146,7 +150,13 @@ void PlayerTriger::ComboExecute(float distance) {
     const RemoteConfigDataModel& remote = GameManager::Instance().RemoteConfigData();
     if (m_uiGamePlay != nullptr &&
         m_uiGamePlay->GetCountUpFerverTime() >= static_cast<float>(remote.FerverTotalPoint)) {
-        if (m_ferverTimeManager != nullptr) m_ferverTimeManager->ExcuteFerverTime(remote.FerverTimeDuration);
+        // The theme starts every display's fever, its fever display first; without a theme the
+        // fever display alone runs the fever time.
+        if (m_themeEffect != nullptr) {
+            m_themeEffect->StartLightEffect();
+        } else if (m_ferverTimeManager != nullptr) {
+            m_ferverTimeManager->ExcuteFerverTime(remote.FerverTimeDuration);
+        }
         m_uiGamePlay->TurnOnFerverTimeBar();
         if (m_mainItemEffect != nullptr) m_mainItemEffect->ShowComboEfect(Combo::FerverTime);
         ++LevelStats::feverStarts;

@@ -17,6 +17,7 @@ class FerverTimeManager;
 class GunBarrelController;
 class KeySpawner;
 class MainItemEffect;
+class ThemeEffects;
 class UIGameplay;
 
 // The gun's trigger volume: scores hits and counts the combo, fires into held notes, switches the
@@ -34,6 +35,8 @@ public:
         BoxSpawner* boxSpawner = nullptr;
     };
     void SetParts(const Parts& parts);
+    // The level's theme: its hit flash on every ordinary hit and its light effects at fever.
+    void SetTheme(ThemeEffects* theme) { m_themeEffect = theme; }
 
     std::int32_t m_comboCounting = 0;
     bool m_onTrigerStayed = false;
@@ -61,6 +64,7 @@ private:
     KeySpawner* m_keySpawner = nullptr;
     FerverTimeManager* m_ferverTimeManager = nullptr;
     BoxSpawner* m_boxSpawner = nullptr;
+    ThemeEffects* m_themeEffect = nullptr;
     Box* m_currentBoxParamerterForTrail = nullptr;
 };
 

@@ -4,10 +4,12 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
+#include "scenes/AdsScreens.h"
 #include "scenes/HomeSceneBuilder.h"
 #include "scenes/LevelLook.h"
 #include "scenes/LevelSceneBuilder.h"
 #include "scenes/LoadingSceneBuilder.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/ResultSceneBuilder.h"
 #include "scenes/SplashSceneBuilder.h"
 
@@ -23,6 +25,8 @@ void GameScenes::BuildLevelWithLooks(Platform::Scene& scene) {
 }
 
 void GameScenes::Register() {
+    PopUpLayerBuilder::InstallForEveryScene();
+    AdsScreens::Wire();
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::SplashScreen), "SplashScreen", SplashSceneBuilder::Build);
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::MenuHome), "MenuHome", HomeSceneBuilder::Build);
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::MainGame), "MainGame", BuildLevelWithLooks);

@@ -5,6 +5,7 @@
 
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
+#include "online/TrackingEventParameterValue.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Image.h"
@@ -12,7 +13,11 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "scenes/InterimHome.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
+#include "ui/ScriptLocalization.h"
+#include "ui/UIPopUpAchievement.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen::Corvala {
 
@@ -51,14 +56,14 @@ void SongRow(Platform::Scene& scene, Node* content, const SongDataModel& song, i
     const ProfileManager& profile = ProfileManager::Instance();
     std::string detail = song.Author;
     if (const std::int32_t best = profile.GetScoreOfSong(song.ID); best > 0)
-        detail += (detail.empty() ? "" : "  \u00B7  ") + std::string("best ") + std::to_string(best);
+        detail += (detail.empty() ? "" : "  \u00B7  ") + S::Term("SONG_BEST") + " " + std::to_string(best);
     S::Label(scene, row, "Detail", {{0, 0}, {1, 0.5f}, {0, 0.5f}, {190, 6}, {-470, -12}}, detail, 36, S::TextDim,
              Platform::Text::Alignment::UpperLeft);
     S::Label(scene, row, "Stars", {{1, 1}, {1, 1}, {1, 1}, {-34, -14}, {240, 56}}, StarsText(profile.GetStarOfSong(song.ID)),
              40, S::Gold, Platform::Text::Alignment::MiddleRight, true);
     const SongDataModel copy = song;
-    S::PillButton(scene, row, "ButtonPlay", {{1, 0}, {1, 0}, {1, 0}, {-30, 24}, {220, 92}}, "Play", "OnButtonPlay",
-                  [copy] { GameManager::Instance().PlaySong(copy, "home"); }, S::Pink, S::PinkDeep, 40);
+    S::PillButton(scene, row, "ButtonPlay", {{1, 0}, {1, 0}, {1, 0}, {-30, 24}, {220, 92}}, S::Term("BUTTON_PLAY"), "OnButtonPlay",
+                  [copy] { GameManager::Instance().PlaySong(copy, TrackingEventParameterValue::HOME); }, S::Pink, S::PinkDeep, 40);
 }
 
 }  // namespace
@@ -73,8 +78,18 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {60, 0}, {-500, 0}}, "QUILLFEN", 64, S::Text,
              Platform::Text::Alignment::MiddleLeft, true);
     home->SetCoinText(S::CoinBadge(scene, bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-50, 0}, {330, 100}}, 50));
-    S::Label(scene, canvas, "ListTitle", Place::TopBand(220, 90, 70), "Songs", 58, S::Text,
+    S::Label(scene, canvas, "ListTitle", Place::TopBand(220, 90, 70), S::Term("HOME_SONGS"), 58, S::Text,
              Platform::Text::Alignment::MiddleLeft, true);
+    // The achievements, in a popup over the home screen.
+    UIPopUpManager* popups = PopUpLayerBuilder::Build(scene);
+    S::PillButton(scene, canvas, "ButtonAchievement", {{1, 1}, {1, 1}, {1, 1}, {-40, -218}, {340, 94}},
+                  S::Term("ACHIEVEMENTS"), "OnButtonAchievement",
+                  [popups] {
+                      popups->PlayButtonSound();
+                      popups->CreatePopUp(UIPopUpAchievement::kResourcePath, PopUpAppearType::ScaleSmallToBig,
+                                          UIPopUpManager::kAppearTime, {}, true, true);
+                  },
+                  S::Cyan, S::CyanDeep, 36);
 
     const auto& songs = GameManager::Instance().ListSong.GetAllSong();
     Node* window = UiFactory::CreateBox(scene, "SongList", canvas,
@@ -86,7 +101,7 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     scroll->content = content;
     for (std::size_t i = 0; i < songs.size(); ++i) SongRow(scene, &content->GetNode(), songs[i], static_cast<int>(i));
     if (songs.empty())
-        S::Label(scene, window, "Empty", Place::TopBand(80, 200, 40), "No songs yet: connect to download the catalogue",
+        S::Label(scene, window, "Empty", Place::TopBand(80, 200, 40), S::Term("HOME_EMPTY"),
                  44, S::TextDim);
 }
 

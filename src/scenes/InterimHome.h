@@ -14,7 +14,11 @@ namespace Quillfen::Corvala {
 // through CoinChanged, over the catalogue's songs.
 class InterimHome : public Platform::Component {
 public:
-    void SetCoinText(Platform::Text* coins) { m_coins = coins; }
+    // Shows the coins at once: the label comes after the component, whose first refresh found none.
+    void SetCoinText(Platform::Text* coins) {
+        m_coins = coins;
+        Refresh();
+    }
     void Refresh();
 
 protected:

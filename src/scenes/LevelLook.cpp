@@ -13,7 +13,10 @@
 #include "platform/engine/ParticleEffect.h"
 #include "platform/engine/Scene.h"
 #include "scenes/LevelPalette.h"
+#include "scenes/ThemeSceneBuilder.h"
 #include "scoring/GunBarrelController.h"
+#include "themes/ChangeThemeController.h"
+#include "themes/ThemeEffects.h"
 #include "themes/VfxLightRoadManager.h"
 
 namespace Quillfen::Corvala {
@@ -56,21 +59,42 @@ MeshRenderer* LevelLook::AddFlat(const char* name, float x, float width, float y
     return AddMesh(*node, "Plane", LevelPalette::Lane, "Unlit");
 }
 
+void LevelLook::Awake() {
+    // The theme is part of the level's set-up: its templates must be in the pool before the first
+    // box is placed.
+    m_controller = ThemeSceneBuilder::Build(*GetNode().GetScene());
+    m_theme = m_controller != nullptr ? m_controller->m_themeData : nullptr;
+    m_builtIn = m_theme == nullptr || m_theme->Description.builtInScenery;
+}
+
+Color LevelLook::BoxColor(std::int32_t index) const {
+    if (m_theme == nullptr || index < 0 || index >= static_cast<std::int32_t>(m_theme->Description.boxes.size()))
+        return LevelPalette::BoxColor(index);
+    return m_theme->Description.boxes[static_cast<std::size_t>(index)];
+}
+
 void LevelLook::Start() {
+    BuildScenery();
     const float left = TovikConfig::LeftPosLimit - 0.9f;
     const float right = TovikConfig::RightPosLimit + 0.9f;
-    m_roadMesh = AddFlat("RoadSurface", 0, right - left, -0.01f);
-    m_roadMesh->color = LevelPalette::Road;
+    // A theme lays its own road surface.
+    if (m_builtIn) {
+        m_roadMesh = AddFlat("RoadSurface", 0, right - left, -0.01f);
+        m_roadMesh->color = LevelPalette::Road;
+    }
     // The road's edges in short pieces: one long thin quad would blur into the fog unevenly.
     for (float z = -RoadBehind; z < RoadLength - RoadBehind; z += SceneryStep) {
         for (float x : {left, right}) {
             Node* edge = GetNode().GetScene()->CreateNode("RoadEdge", &GetNode());
             edge->SetPosition({x, 0, z + SceneryStep / 2});
             edge->SetLocalScale({0.012f, 1, SceneryStep / 10});
-            AddMesh(*edge, "Plane", LevelPalette::Edge, "Unlit");
+            m_edges.push_back(AddMesh(*edge, "Plane", LevelPalette::Edge, "Unlit"));
         }
     }
-    BuildScenery();
+    StartGun();
+}
+
+void LevelLook::StartGun() {
     if (m_parts.gunBarrel != nullptr && m_parts.player != nullptr) {
         // A low body and a barrel pointing up the road; the barrel swells with the gun's pulses.
         m_barrelRestScale = m_parts.gunBarrel->GetLocalScale().x;
@@ -88,6 +112,11 @@ void LevelLook::Start() {
         auto* spark = node->AddComponent<Platform::ParticleEffect>();
         spark->duration = 0.1f;
         spark->startLifetime = 0.35f;
+        // A theme's sparks glow; the built-in look keeps plain ones.
+        if (m_theme != nullptr && !m_builtIn) {
+            spark->spriteName = m_theme->Picture(m_theme->Description.glow);
+            spark->startSize = 0.4f;
+        }
         m_sparks.push_back(spark);
     }
     m_lastScore = MainGameController::Score;
@@ -112,6 +141,8 @@ void LevelLook::BuildScenery() {
             m_dashes.push_back(dash);
         }
         const float side = TovikConfig::RightPosLimit + 0.9f + PillarDistance;
+        // A theme brings its own scenery beside the road.
+        if (!m_builtIn) continue;
         for (float x : {-side, side}) {
             Node* pillar = GetNode().GetScene()->CreateNode("Pillar", &GetNode());
             const float height = 1.5f + static_cast<float>((i * 7) % 5) * 0.6f;
@@ -141,6 +172,14 @@ void LevelLook::MoveScenery() {
             fever ? LevelPalette::FeverPillar : LevelPalette::Pillar;
     }
     if (m_roadMesh != nullptr) m_roadMesh->color = fever ? LevelPalette::FeverRoad : LevelPalette::Road;
+    if (m_theme != nullptr && !m_dashes.empty()) {
+        const auto& variants = m_theme->Description.variants;
+        const auto v = static_cast<std::size_t>(m_theme->m_indexChangeTheme);
+        const Color lane = v < variants.size() ? variants[v].lane : LevelPalette::Lane;
+        const Color edge = v < variants.size() ? variants[v].edge : LevelPalette::Edge;
+        for (Node* dash : m_dashes) dash->GetComponent<MeshRenderer>()->color = lane;
+        for (MeshRenderer* mesh : m_edges) mesh->color = edge;
+    }
 }
 
 Node* LevelLook::LookChild(Node& parent, const char* name, Color color) {
@@ -154,17 +193,17 @@ Node* LevelLook::LookChild(Node& parent, const char* name, Color color) {
 
 void LevelLook::ColourBox(Box& box, MeshRenderer& mesh) {
     const int layer = box.GetNode().GetLayer();
-    const Color own = LevelPalette::BoxColor(box.ThisNoteColorType);
+    const Color own = BoxColor(box.ThisNoteColorType);
     const bool gate = layer == GameLayerConfig::Layer_Switch_Box && box.Collider() != nullptr &&
                       box.Collider()->size.x > 1.5f;
     mesh.SetEnabled(box.IsDisplayed() && !gate);
     const bool glass = layer == GameLayerConfig::Layer_Prop;
-    mesh.color = glass ? LevelPalette::Glass : own;
+    mesh.color = glass ? (m_theme != nullptr ? m_theme->Description.glass : LevelPalette::Glass) : own;
     mesh.materialName = glass ? "Glass" : "Box";
     // Glass catches the light along its top edges.
     Node* rim = box.GetNode().FindChild("GlassRim");
     if (glass || rim != nullptr) {
-        rim = LookChild(box.GetNode(), "GlassRim", LevelPalette::GlassRim);
+        rim = LookChild(box.GetNode(), "GlassRim", m_theme != nullptr ? m_theme->Description.glassRim : LevelPalette::GlassRim);
         rim->SetActive(glass && box.IsDisplayed());
         rim->SetLocalScale({1.04f, 0.07f, 1.04f});
         rim->SetLocalPosition({0, 0.5f, 0});
@@ -205,12 +244,12 @@ void LevelLook::ColourNode(Node& node) {
     } else if (auto* effect = node.GetComponent<Platform::ParticleEffect>();
                effect != nullptr && node.GetName() == "fx") {
         // The pool's coin effects: the shot at a coin and its trail.
-        effect->startColor = LevelPalette::Coin;
+        effect->startColor = m_theme != nullptr ? m_theme->Description.coin : LevelPalette::Coin;
     } else if (auto* mesh = node.GetComponent<MeshRenderer>()) {
         const bool coin = node.GetName() == TovikConfig::CoinName,
                    key = node.GetName() == TovikConfig::KeyName;
-        if (coin) mesh->color = LevelPalette::Coin;
-        if (key) mesh->color = LevelPalette::Key;
+        if (coin) mesh->color = m_theme != nullptr ? m_theme->Description.coin : LevelPalette::Coin;
+        if (key) mesh->color = m_theme != nullptr ? m_theme->Description.key : LevelPalette::Key;
         if (coin || key) ++m_roadObjects;
     }
     for (Node* child : node.GetChildren()) ColourNode(*child);
@@ -222,7 +261,7 @@ void LevelLook::ShowHit() {
     m_nextSpark = (m_nextSpark + 1) % m_sparks.size();
     spark->GetNode().SetPosition(m_parts.player->GetPosition() + Vector3{0, 0.3f, 0.8f});
     spark->startColor =
-        m_parts.gun != nullptr ? LevelPalette::BoxColor(m_parts.gun->m_currentColor) : Color::White();
+        m_parts.gun != nullptr ? BoxColor(m_parts.gun->m_currentColor) : Color::White();
     spark->Restart();
     ++m_hitSparks;
 }
@@ -231,10 +270,11 @@ void LevelLook::LateUpdate() {
     MoveScenery();
     m_roadObjects = 0;
     for (Node* root : GetNode().GetScene()->RootNodes()) {
-        if (root != &GetNode()) ColourNode(*root);
+        // The theme's own scenery wears its colours already.
+        if (root != &GetNode() && (m_controller == nullptr || root != &m_controller->GetNode())) ColourNode(*root);
     }
     if (m_gunMesh != nullptr && m_parts.gun != nullptr) {
-        const Color own = LevelPalette::BoxColor(m_parts.gun->m_currentColor);
+        const Color own = BoxColor(m_parts.gun->m_currentColor);
         m_gunMesh->color = Color::Lerp(own, Color::Black(), 0.35f);
         m_barrelMesh->color = own;
         const float pulse =

@@ -15,12 +15,15 @@ class ParticleEffect;
 namespace Quillfen::Corvala {
 
 class Box;
+class ChangeThemeController;
 class GunBarrelController;
+class ThemeEffects;
 
-// The level's looks from its state, every frame after the level moved: the road with its lanes,
-// scenery beside it that moves with the road, the box colours, glass props, gates, held notes
-// stretched along their volume, pickups, the gun in its colour and a spark at each hit. It only
-// reads the game's state and sets looks; nothing here changes play.
+// The level's looks from its state, every frame after the level moved: the level's theme (loaded
+// as the look is created, while the scene is set up), lane marks that move with the road, the box
+// colours of the theme, glass props, gates, held notes stretched along their volume, pickups, the
+// gun in its colour and a spark at each hit. The built-in theme adds the level's own road and
+// pillars. It only reads the game's state and sets looks; nothing here changes play.
 class LevelLook : public Platform::Component {
 public:
     struct Parts {
@@ -36,28 +39,37 @@ public:
     static constexpr float SceneryStep = 6;
 
     int HitSparks() const { return m_hitSparks; }
+    ThemeEffects* Theme() const { return m_theme; }
     // Boxes, props, gates, coins and keys shown on the road last frame.
     int RoadObjects() const { return m_roadObjects; }
 
 protected:
+    void Awake() override;
     void Start() override;
     void LateUpdate() override;
 
 private:
     Platform::MeshRenderer* AddFlat(const char* name, float x, float width, float y);
     void BuildScenery();
+    void StartGun();
     void MoveScenery();
     Platform::Node* LookChild(Platform::Node& parent, const char* name, Platform::Color color);
     void ColourNode(Platform::Node& node);
     void ColourBox(Box& box, Platform::MeshRenderer& mesh);
     void ShowHit();
 
+    Platform::Color BoxColor(std::int32_t index) const;
+
     Parts m_parts;
+    ChangeThemeController* m_controller = nullptr;
+    ThemeEffects* m_theme = nullptr;
+    bool m_builtIn = true;
     Platform::MeshRenderer* m_roadMesh = nullptr;
     Platform::MeshRenderer* m_gunMesh = nullptr;
     Platform::MeshRenderer* m_barrelMesh = nullptr;
     float m_barrelRestScale = 0;
     std::vector<Platform::Node*> m_dashes;
+    std::vector<Platform::MeshRenderer*> m_edges;
     std::vector<Platform::Node*> m_pillars;
     std::vector<Platform::ParticleEffect*> m_sparks;
     std::size_t m_nextSpark = 0;

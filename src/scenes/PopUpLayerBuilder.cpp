@@ -2,12 +2,14 @@
 
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/PopUpLook.h"
 #include "scenes/PopUpTemplates.h"
+#include "ui/UIPopUp.h"
 #include "ui/UIPopUpManager.h"
 #include "ui/UIPopUpResources.h"
 
@@ -36,6 +38,16 @@ UIPopUpManager* PopUpLayerBuilder::Build(Platform::Scene& scene) {
     manager->m_objBlackBG = blackBackground;
     manager->m_prefBoardNotify = UIPopUpResources::Load(PopUpTemplates::kNotification);
     return manager;
+}
+
+void PopUpLayerBuilder::InstallForEveryScene() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    PopUpTemplates::RegisterAll();
+    Platform::SceneLoader::AddSceneChangedHandler([](Platform::Scene& scene) {
+        if (UIPopUpManager::Instance() == nullptr) Build(scene);
+    });
 }
 
 }  // namespace Quillfen

@@ -1,9 +1,12 @@
 #include "scenes/PopUpTemplates.h"
 
 #include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "scenes/PopUpLook.h"
+#include "startup/GameInitializer.h"
 #include "ui/ScriptLocalization.h"
 #include "ui/UIPopUpAchievement.h"
 #include "ui/UIPopUpGameConsent.h"
@@ -35,6 +38,15 @@ UIPopUp* BuildGameConsent(Node& root) {
         PopUpLook::MakeButton(*panel, "OnButtonAccept", ScriptLocalization::CONSENT_ACCEPT(), true, 270);
     popup->m_btnDecline =
         PopUpLook::MakeButton(*panel, "OnButtonDecline", ScriptLocalization::CONSENT_DECLINE(), false, 115);
+    // The answer lets the splash screen's start-up go on.
+    popup->StartGame = [] {
+        for (Node* root : Platform::SceneLoader::ActiveScene()->RootNodes()) {
+            if (auto* initializer = root->GetComponentInChildren<GameInitializer>(true)) {
+                initializer->StartGame();
+                return;
+            }
+        }
+    };
     return popup;
 }
 

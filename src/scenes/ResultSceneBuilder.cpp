@@ -2,6 +2,7 @@
 
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
+#include "online/TrackingEventParameterValue.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 #include "scoring/GameResultController.h"
 
@@ -41,8 +43,8 @@ Node* SongRow(GameResultController&, const SongDataModel& song, int index, Node&
         if (rect->GetSizeDelta().y < needed) rect->SetSizeDelta({rect->GetSizeDelta().x, needed});
     }
     const SongDataModel copy = song;
-    S::PillButton(scene, row, "ButtonPlay", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-26, 0}, {230, 100}}, "Play",
-                  "OnButtonPlay", [copy] { GameManager::Instance().PlaySong(copy, "result"); }, S::Green, S::GreenDeep,
+    S::PillButton(scene, row, "ButtonPlay", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-26, 0}, {230, 100}}, S::Term("BUTTON_PLAY"),
+                  "OnButtonPlay", [copy] { GameManager::Instance().PlaySong(copy, TrackingEventParameterValue::RESULT); }, S::Green, S::GreenDeep,
                   42);
     return row;
 }
@@ -54,7 +56,7 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
     auto* controller = canvas->AddComponent<GameResultController>();
     GameResultController::Parts parts;
 
-    S::Label(scene, canvas, "Heading", Place::TopBand(90, 90), "RESULT", 64, S::TextDim, Platform::Text::Alignment::MiddleCenter,
+    S::Label(scene, canvas, "Heading", Place::TopBand(90, 90), S::Term("RESULT_TITLE"), 64, S::TextDim, Platform::Text::Alignment::MiddleCenter,
              true);
     Node* card = S::Card(scene, canvas, "ScoreCard", Place::TopBand(210, 760, 70));
     parts.songName = S::Label(scene, card, "SongName", Place::TopBand(40, 110, 40), "", 70, S::Text,
@@ -68,30 +70,30 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
         lit->GetNode().SetActive(false);
         parts.starsActive.push_back(&lit->GetNode());
     }
-    S::Label(scene, card, "ScoreLabel", Place::TopBand(430, 60), "SCORE", 40, S::TextDim);
+    S::Label(scene, card, "ScoreLabel", Place::TopBand(430, 60), S::Term("RESULT_SCORE"), 40, S::TextDim);
     parts.score = S::Label(scene, card, "Score", Place::TopBand(485, 120), "0", 104, S::Text,
                            Platform::Text::Alignment::MiddleCenter, true);
     parts.coinAdd = S::CoinBadge(scene, card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 50}, {340, 100}}, 56);
 
     // Buttons: home, replay (two looks), next song.
     Node* buttons = UiFactory::CreateBox(scene, "Buttons", canvas, Place::TopBand(1010, 150, 70));
-    S::PillButton(scene, buttons, "ButtonHome", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {260, 140}}, "Home",
+    S::PillButton(scene, buttons, "ButtonHome", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 140}}, S::Term("BUTTON_HOME"),
                   "OnButtonHome", [controller] { controller->OnButtonHome(); }, S::Cyan, S::CyanDeep, 44);
     Platform::Button* replay =
-        S::PillButton(scene, buttons, "ButtonReplay", Place::Centre({0, 0}, {300, 140}), "Replay", "OnButtonReplay",
+        S::PillButton(scene, buttons, "ButtonReplay", Place::Centre({0, 0}, {310, 140}), S::Term("BUTTON_REPLAY"), "OnButtonReplay",
                       [controller] { controller->OnButtonReplay(); }, S::Pink, S::PinkDeep, 44);
     Platform::Button* endless =
-        S::PillButton(scene, buttons, "ButtonReplayEndless", Place::Centre({0, 0}, {300, 140}), "Endless",
+        S::PillButton(scene, buttons, "ButtonReplayEndless", Place::Centre({0, 0}, {310, 140}), S::Term("BUTTON_ENDLESS"),
                       "OnButtonReplay", [controller] { controller->OnButtonReplay(); }, S::Gold, S::GoldDeep, 44);
     endless->GetNode().SetActive(false);
     parts.replay = {&replay->GetNode(), &endless->GetNode()};
     Platform::Button* next =
-        S::PillButton(scene, buttons, "ButtonNextSong", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {260, 140}}, "Next",
+        S::PillButton(scene, buttons, "ButtonNextSong", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {300, 140}}, S::Term("BUTTON_NEXT"),
                       "OnButtonNextSong", [controller] { controller->OnButtonNextSong(); }, S::Green, S::GreenDeep, 44);
     parts.nextSong = &next->GetNode();
 
     // Songs to play next, in a scrolling window.
-    S::Label(scene, canvas, "MoreSongs", Place::TopBand(1200, 70, 80), "More songs", 44, S::TextDim,
+    S::Label(scene, canvas, "MoreSongs", Place::TopBand(1200, 70, 80), S::Term("RESULT_MORE_SONGS"), 44, S::TextDim,
              Platform::Text::Alignment::MiddleLeft, true);
     Node* window = UiFactory::CreateBox(scene, "SongList", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -645}, {-120, -1330}});
     window->AddComponent<Platform::RectMask>();
@@ -100,6 +102,7 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
     scroll->content = content;
     parts.content = &content->GetNode();
     parts.songItem = SongRow;
+    PopUpLayerBuilder::Build(scene);
     controller->SetParts(std::move(parts));
 }
 

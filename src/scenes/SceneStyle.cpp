@@ -4,11 +4,16 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "ui/ScriptLocalization.h"
 
 namespace Quillfen::Corvala {
 
 using Platform::Node;
 using Platform::UiFactory;
+
+std::string SceneStyle::Term(const std::string& term) {
+    return ScriptLocalization::Get(term);
+}
 
 Node* SceneStyle::ScreenCanvas(Platform::Scene& scene, const std::string& name, int sortingOrder) {
     Node* canvas = UiFactory::CreateCanvas(scene, name, sortingOrder);

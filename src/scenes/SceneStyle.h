@@ -39,6 +39,8 @@ struct SceneStyle {
     static constexpr Color TextShadow{0.02f, 0.0f, 0.08f, 0.55f};
     static constexpr Color StarOff{0.36f, 0.32f, 0.52f, 1};
 
+    // A translation term in the player's language.
+    static std::string Term(const std::string& term);
     // A canvas with the sky behind everything and two soft glows.
     static Platform::Node* ScreenCanvas(Platform::Scene& scene, const std::string& name, int sortingOrder = 0);
     static Platform::Node* Card(Platform::Scene& scene, Platform::Node* parent, const std::string& name,

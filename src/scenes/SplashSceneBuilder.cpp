@@ -4,8 +4,10 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Image.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 #include "scenes/SplashDisplay.h"
+#include "scenes/PopUpTemplates.h"
 #include "startup/GameInitializer.h"
 
 namespace Quillfen::Corvala {
@@ -16,6 +18,8 @@ using Place = UiFactory::Place;
 using S = SceneStyle;
 
 void SplashSceneBuilder::Build(Platform::Scene& scene) {
+    // The consent popup may open here.
+    PopUpTemplates::RegisterAll();
     // The configuration object prepares the screen when it is first made, here.
     QFGameConfig::Instance().SetupScreen();
     Node* canvas = S::ScreenCanvas(scene, "SplashCanvas");
@@ -31,7 +35,7 @@ void SplashSceneBuilder::Build(Platform::Scene& scene) {
              Platform::Text::Alignment::MiddleCenter, true);
     Platform::Text* title = S::Label(scene, canvas, "Title", Place::Centre({0, 20}, {1000, 200}), "QUILLFEN", 150, S::Text,
                                      Platform::Text::Alignment::MiddleCenter, true);
-    S::Label(scene, canvas, "Tagline", Place::Centre({0, -110}, {1000, 80}), "every song is a level", 50, S::TextDim);
+    S::Label(scene, canvas, "Tagline", Place::Centre({0, -110}, {1000, 80}), S::Term("SPLASH_TAGLINE"), 50, S::TextDim);
 
     // The load bar near the bottom.
     Node* track = UiFactory::CreateBox(scene, "LoadTrack", canvas, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 300}, {720, 44}});
@@ -44,6 +48,7 @@ void SplashSceneBuilder::Build(Platform::Scene& scene) {
     Platform::Text* percent = S::Label(scene, canvas, "LoadPercent",
                                        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 380}, {720, 70}}, "0%", 44, S::TextDim);
 
+    PopUpLayerBuilder::Build(scene);
     Node* startup = scene.CreateNode("GameInitializer");
     auto* initializer = startup->AddComponent<GameInitializer>();
     initializer->m_canvas = canvas;

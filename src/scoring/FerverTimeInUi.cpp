@@ -6,6 +6,7 @@
 #include "data/GameManager.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Image.h"
+#include "themes/ThemeEffects.h"
 #include "themes/VfxLightRoadManager.h"
 
 namespace Quillfen::Corvala {
@@ -24,6 +25,7 @@ void FerverTimeInUi::ResetFerverBar() {
     SetTimeToFerverTime(0, static_cast<float>(GameManager::Instance().RemoteConfigData().FerverTotalPoint));
     FerverState = SliderState::None;
     SetSliderEffectUp();
+    if (ThemeEffect != nullptr) ThemeEffect->StopLightEffect();
 }
 
 void FerverTimeInUi::TurnOnFerverTimeBar() {

@@ -9,6 +9,8 @@ class Image;
 
 namespace Quillfen::Corvala {
 
+class ThemeEffects;
+
 // The fever bar: counts fever points up, switches into fever time when the hit handler finds it
 // full, drains over the fever time and returns to its normal look.
 class FerverTimeInUi : public Platform::Component {
@@ -16,6 +18,9 @@ public:
     MainGameState::SliderFerverState FerverState = MainGameState::SliderFerverState::None;
     float m_timeAnimFerver = 1.2f;
     float m_percentFerverBar = 0;
+    ThemeEffects* ThemeEffect = nullptr;
+
+    void SetTheme(ThemeEffects* input) { ThemeEffect = input; }
 
     // The bar's picture, whose fill shows the bar.
     void SetBar(Platform::Image* bar) { m_slideFerverTime = bar; }

@@ -3,20 +3,23 @@
 #include <algorithm>
 #include <limits>
 
+#include "achievements/AchievementManager.h"
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "core/Enums.h"
-#include "core/PopupRequests.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "data/QFPlayerPrefsDefine.h"
 #include "level/MainGameController.h"
+#include "online/OnlineServicesManager.h"
 #include "online/TrackingManager.h"
+#include "platform/services/OnlineSuite.h"
 #include "platform/engine/Node.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "scoring/ResultCoins.h"
 #include "startup/QFSceneManager.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen::Corvala {
 
@@ -24,11 +27,9 @@ using Platform::PreferenceStore;
 
 namespace {
 
-constexpr const char* SONG_END = "song_end";
-constexpr const char* SONG_COMPLETED = "song_completed";
-constexpr const char* REPLAY = "replay";
-constexpr const char* NEXT_SONG = "next_song";
-constexpr const char* HOME = "home";
+constexpr const char* REPLAY = TrackingEventParameterValue::REPLAY;
+constexpr const char* NEXT_SONG = TrackingEventParameterValue::NEXT_SONG;
+constexpr const char* HOME = TrackingEventParameterValue::HOME;
 
 std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
@@ -67,19 +68,17 @@ Platform::Routine GameResultController::IEStart() {
     profile.Coin(SaturatingAdd(profile.Coin(), m_coinsAdded));
 
     profile.SaveSongScore({song.ID, score, star});
+    PostBestScoreOnline(song.ID);
 
     const std::int32_t notes = MainGameController::SongNoteCount;
     const std::int32_t percent = notes > 0 ? MainGameController::NoteConsumed * 100 / notes : 0;
     TrackingManager& tracking = TrackingManager::Instance();
-    tracking.LogEvent(SONG_END, {{"song_name", song.Name},
-                                 {"song_id", std::to_string(song.ID)},
-                                 {"song_percent", std::to_string(percent)},
-                                 {"last_note_id", std::to_string(MainGameController::NoteConsumed)}});
-    if (star > 2) tracking.LogEvent(SONG_COMPLETED, {{"song_name", song.Name}, {"song_id", std::to_string(song.ID)}});
+    tracking.LogSongEnd(song, percent, MainGameController::NoteConsumed);
+    if (star > 2) tracking.LogSongCompleted(song);
 
     CreateSong();
     StartRoutine(IEStarAnimation(star));
-    if (profile.KeyCollected() > 2) PopupRequests::OpenByPath(POPUP_CHEST);
+    if (profile.KeyCollected() > 2) OpenPopup(POPUP_CHEST, PopUpAppearType::ScaleSmallToBig);
     GetNextSongAvailable();
 
     const SongScoreDataModel* record = profile.GetSongHighScore(song.ID);
@@ -89,7 +88,18 @@ Platform::Routine GameResultController::IEStart() {
 
     if (shown) co_await Platform::WaitForSeconds(2.0f);
     game.ListenLastSong();
+    AchievementManager::Instance().SaveAchievementData();
     m_startDone = true;
+}
+
+void GameResultController::PostBestScoreOnline(std::int32_t songID) {
+    // A signed-in player's entry on the song's leaderboard is replaced on every write, so it gets
+    // the best score kept in the profile, not this run's, which may be lower.
+    if (!OnlineServicesManager::HasInstance()) return;
+    OnlineServicesManager& online = OnlineServicesManager::Instance();
+    const SongScoreDataModel* best = ProfileManager::Instance().GetSongHighScore(songID);
+    if (online.UserID().empty() || best == nullptr) return;
+    online.UpdateSongScore({online.UserID(), online.OnlineData().CurrentUserName(), songID, best->Score});
 }
 
 Platform::Routine GameResultController::IEStarAnimation(std::int32_t stars) {
@@ -124,12 +134,19 @@ void GameResultController::GetNextSongAvailable() {
 }
 
 void GameResultController::ShowLeaderboardSong(const SongDataModel& songData) {
+    // The leaderboard popup takes its song when the menus bring it.
     (void)songData;
-    PopupRequests::OpenByPath(POPUP_LEADERBOARD_SONG);
+    OpenPopup(POPUP_LEADERBOARD_SONG, PopUpAppearType::None);
+}
+
+UIPopUp* GameResultController::OpenPopup(const char* resourcePath, PopUpAppearType appear) {
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    if (popups == nullptr) return nullptr;
+    return popups->CreatePopUp(resourcePath, appear, UIPopUpManager::kAppearTime, {}, true, true);
 }
 
 void GameResultController::TrackFirstAction(bool first, const char* value) {
-    if (first) TrackingManager::Instance().LogEvent(FIRST_TIME_ACTION_AFTER_PLAY_GAME, value);
+    if (first) TrackingManager::Instance().LogEvent(TrackingEventName::FIRST_TIME_ACTION_AFTER_PLAY_GAME, value);
 }
 
 // The handlers touch nothing of the screen after the scene change: called between frames, the

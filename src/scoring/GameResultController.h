@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Enums.h"
 #include "data/SongDataModel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
@@ -15,6 +16,10 @@ namespace Quillfen::Platform {
 class Node;
 class Text;
 }  // namespace Quillfen::Platform
+
+namespace Quillfen {
+class UIPopUp;
+}
 
 namespace Quillfen::Corvala {
 
@@ -25,7 +30,6 @@ class GameResultController : public Platform::Component {
 public:
     static constexpr const char* POPUP_CHEST = "Prefabs/UI_PopUp_Chest";
     static constexpr const char* POPUP_LEADERBOARD_SONG = "Prefabs/UI_PopUp_LeaderboardSong";
-    static constexpr const char* FIRST_TIME_ACTION_AFTER_PLAY_GAME = "first_time_action_after_play_game";
 
     // The first result screen of the installation, until it is left.
     static inline bool FirstTimeActionAfterPlayGame = false;
@@ -66,10 +70,13 @@ protected:
 
 private:
     Platform::Routine IEStart();
+    // Signed in: the song's online leaderboard gets the player's best score.
+    void PostBestScoreOnline(std::int32_t songID);
     Platform::Routine IEStarAnimation(std::int32_t stars);
     void CreateSong();
     void GetNextSongAvailable();
     static void TrackFirstAction(bool first, const char* value);
+    static UIPopUp* OpenPopup(const char* resourcePath, PopUpAppearType appear);
 
     Parts m_parts;
     std::vector<Platform::Node*> m_listSongDisplayed;

@@ -7,12 +7,34 @@
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/ParticleEffect.h"
 #include "platform/engine/Tween.h"
+#include "themes/PooledEffect.h"
+#include "themes/ThemeEffects.h"
 
 namespace Quillfen::Corvala {
 
 Platform::Node& GunBarrelController::Barrel() const {
     return m_spriteGunBarrel != nullptr ? *m_spriteGunBarrel : GetNode();
+}
+
+void GunBarrelController::SetIndexColor(const ThemeEffects& inputData) {
+    ListIndexColors = inputData.ListMainColorID;
+    m_listsEffectGunLoop = inputData.EffectGunShootLoop;
+    for (Platform::ParticleEffect* effect : m_listsEffectGunLoop) {
+        effect->GetNode().SetParent(&Barrel(), false);
+        effect->GetNode().SetLocalPosition({0, 0, 0});
+        effect->GetNode().SetActive(false);
+    }
+    SwitchGuns();
+}
+
+void GunBarrelController::ShowShootLoop(bool shown) {
+    m_shootLoopShown = shown;
+    const auto colour = static_cast<std::size_t>(m_currentColor);
+    for (std::size_t i = 0; i < m_listsEffectGunLoop.size(); ++i)
+        m_listsEffectGunLoop[i]->GetNode().SetActive(shown && i == colour);
+    if (shown && colour < m_listsEffectGunLoop.size()) m_listsEffectGunLoop[colour]->Play();
 }
 
 void GunBarrelController::Initialized() {
@@ -26,7 +48,7 @@ void GunBarrelController::SwitchGuns() {
     const auto colour = static_cast<std::size_t>(m_currentColor);
     m_barrelPicture = colour < ListIndexColors.size() ? ListIndexColors[colour] : m_currentColor;
     // The loop effect of the old colour goes; the next held note starts the new one.
-    m_shootLoopShown = false;
+    ShowShootLoop(false);
 }
 
 void GunBarrelController::OnBarrelHitBox() {
@@ -43,8 +65,9 @@ void GunBarrelController::OnBarrelHitBox() {
 void GunBarrelController::SpawnEffect(const std::string& name) {
     Platform::Node* fx =
         Platform::ObjectPool::Instance().Spawn(name, Barrel().GetPosition(), Barrel().GetLocalEulerAngles());
-    // Effects play once and go back; the pool hands the same one out again next time.
-    if (fx != nullptr) Platform::ObjectPool::Instance().Return(fx);
+    // Effects play once and go back; the pool hands the same one out again next time. A theme's
+    // effect goes back by itself once it has played out, so it is seen.
+    if (fx != nullptr && fx->GetComponent<PooledEffect>() == nullptr) Platform::ObjectPool::Instance().Return(fx);
 }
 
 void GunBarrelController::GunEffect(std::int32_t indexColor) {
@@ -57,7 +80,7 @@ void GunBarrelController::ShowCoinEffect() {
 }
 
 void GunBarrelController::StartEffectGunShootLoop() {
-    if (!m_shootLoopShown) m_shootLoopShown = true;
+    if (!m_shootLoopShown) ShowShootLoop(true);
 }
 
 void GunBarrelController::GunEffectLoop() {
@@ -70,7 +93,7 @@ void GunBarrelController::GunEffectLoop() {
 }
 
 void GunBarrelController::EndEffectGunShootLoop() {
-    m_shootLoopShown = false;
+    ShowShootLoop(false);
 }
 
 }  // namespace Quillfen::Corvala

@@ -2,11 +2,10 @@
 
 #include "audio/SoundManager.h"
 #include "core/Enums.h"
+#include "data/GameManager.h"
 #include "data/QFGameConfig.h"
 #include "level/BoxSpawnerController.h"
 #include "level/MainGameState.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Time.h"
 #include "startup/QFSceneManager.h"
 #include "ui/UIPopUpManager.h"
 #include "ui/UIPopUpPause.h"
@@ -36,12 +35,21 @@ void LevelPause::OnEnable() {
 
 void LevelPause::OnDisable() {
     if (g_active == this) g_active = nullptr;
+    if (m_backAction != 0 && GameManager::HasInstance()) GameManager::Instance().RemoveButtonBackAction(m_backAction);
+    m_backAction = 0;
 }
 
-void LevelPause::Update() {
-    // The Escape that closed the popup this frame must not pause again at once.
-    if (Platform::Time::FrameCount() == m_resumedFrame) return;
-    if (!QFGameConfig::Instance().IsDebugMode && Platform::Input::GetKeyDown(Platform::KeyCode::Escape)) Pause();
+void LevelPause::Start() {
+    ArmBackButton();
+}
+
+void LevelPause::ArmBackButton() {
+    // In debug mode the back button keeps the level's own action, which leaves the level.
+    if (m_backAction != 0 || QFGameConfig::Instance().IsDebugMode) return;
+    m_backAction = GameManager::Instance().AddButtonBackAction([this] {
+        m_backAction = 0;  // the stack has let go of it
+        if (!Pause()) ArmBackButton();  // nothing to pause yet: the next press is ours again
+    });
 }
 
 bool LevelPause::Pause() {
@@ -73,7 +81,7 @@ bool LevelPause::Pause() {
 void LevelPause::Resume() {
     if (!m_paused) return;
     m_paused = false;
-    m_resumedFrame = Platform::Time::FrameCount();
+    ArmBackButton();
     m_spawner->m_RoadSpeed = m_roadSpeed;
     BoxSpawnerController::GamePlaySpeed = m_gamePlaySpeed;
     MainGameState::SetGameIsPlaying();

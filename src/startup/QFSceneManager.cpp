@@ -1,5 +1,9 @@
 #include "startup/QFSceneManager.h"
 
+#include <utility>
+
+#include "core/SceneRequest.h"
+#include "online/TrackingManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Time.h"
@@ -8,12 +12,25 @@ namespace Quillfen {
 
 using Platform::SceneLoader;
 
+namespace {
+
+// Lower layers open scenes through SceneRequest; this manager is the one that serves them.
+const bool g_sceneRequestsServed = [] {
+    SceneRequest::Install({[](SceneID scene, SceneRequest::Action action, bool loadAsync) {
+                               QFSceneManager::Instance().LoadScene(scene, std::move(action), loadAsync);
+                           },
+                           [] { return QFSceneManager::Instance().CurrentSceneSave; }});
+    return true;
+}();
+
+}  // namespace
+
 void QFSceneManager::Awake() {
     CurrentSceneSave = SceneLoader::ActiveBuildIndex();
     m_sceneHandler = SceneLoader::AddSceneChangedHandler([this](Platform::Scene&) {
         CurrentSceneSave = SceneLoader::ActiveBuildIndex();
-        if (!SetCurrentScreen) return;
-        if (auto name = GetSceneName(CurrentSceneSave)) SetCurrentScreen(*name);
+        // The new scene is the analytics' current screen.
+        if (auto name = GetSceneName(CurrentSceneSave)) TrackingManager::Instance().SetCurrentScreen(*name);
     });
 }
 

@@ -20,10 +20,6 @@ class QFSceneManager : public SingletonMono<QFSceneManager> {
 public:
     using Action = std::function<void()>;
 
-    // Told the new scene's name at every change of the active scene, as the current screen: set
-    // by the analytics layer.
-    static inline std::function<void(const std::string&)> SetCurrentScreen;
-
     // Set up with the object; nothing assigns it at run time (the ads policy logs it).
     std::string CurrentSceneName;
     // Build index of the active scene, updated at every change of the active scene.

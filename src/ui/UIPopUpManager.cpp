@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/Input.h"
+#include "data/GameManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
@@ -42,10 +42,30 @@ void UIPopUpManager::Awake() {
 
 void UIPopUpManager::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
+    *m_alive = false;
+    if (GameManager::HasInstance()) {
+        for (std::int32_t id : m_backActions) GameManager::Instance().RemoveButtonBackAction(id);
+    }
+    m_backActions.clear();
 }
 
-void UIPopUpManager::Update() {
-    if (Platform::Input::GetKeyDown(Platform::KeyCode::Escape)) CloseNewestPopUp();
+void UIPopUpManager::PushBackAction() {
+    // The id is known only once the entry exists; the action reads it from here.
+    auto id = std::make_shared<std::int32_t>(0);
+    *id = GameManager::Instance().AddButtonBackAction([this, id, alive = m_alive] {
+        if (*alive) OnBackAction(*id);
+    });
+    m_backActions.push_back(*id);
+}
+
+void UIPopUpManager::OnBackAction(std::int32_t id) {
+    std::erase(m_backActions, id);  // the stack has let go of it
+    const std::size_t showing = ShowingPopUps().size();
+    m_closingByBack = true;
+    CloseNewestPopUp();
+    m_closingByBack = false;
+    // A popup that refused to close (it waits for an answer) keeps its place on the stack.
+    if (ShowingPopUps().size() == showing && showing > 0) PushBackAction();
 }
 
 UIPopUp* UIPopUpManager::CreatePopUp(const UIPopUpTemplate* popupTemplate, PopUpAppearType appearType,
@@ -85,6 +105,7 @@ UIPopUp* UIPopUpManager::CreatePopUp(const UIPopUpTemplate* popupTemplate, PopUp
     if (hasBlackBG && m_objBlackBG != nullptr && !m_objBlackBG->ActiveSelf()) m_objBlackBG->SetActive(true);
     Platform::Node& node = popup->GetNode();
     node.SetAsLastSibling();
+    if (!node.ActiveSelf()) PushBackAction();
     node.SetActive(true);
     if (appearType != PopUpAppearType::None) PlayAppear(*popup, appearType, timeAnimationAppear, pos);
     return popup;
@@ -146,8 +167,15 @@ void UIPopUpManager::PlayAppear(UIPopUp& popup, PopUpAppearType appearType, floa
 }
 
 void UIPopUpManager::DisablePopUp(UIPopUp* popup) {
-    if (popup != nullptr && std::find(m_listPopUp.begin(), m_listPopUp.end(), popup) != m_listPopUp.end())
+    if (popup != nullptr && popup->GetNode().ActiveSelf() &&
+        std::find(m_listPopUp.begin(), m_listPopUp.end(), popup) != m_listPopUp.end()) {
         popup->GetNode().SetActive(false);
+        // One entry fewer on the back-button stack, unless the back button just took one.
+        if (!m_closingByBack && !m_backActions.empty()) {
+            GameManager::Instance().RemoveButtonBackAction(m_backActions.back());
+            m_backActions.pop_back();
+        }
+    }
     const bool anyShowing = std::any_of(m_listPopUp.begin(), m_listPopUp.end(),
                                         [](const UIPopUp* p) { return p->GetNode().ActiveSelf(); });
     if (!anyShowing && IsBlackBackgroundShowing()) m_objBlackBG->SetActive(false);

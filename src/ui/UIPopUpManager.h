@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +24,8 @@ class UIPopUpNotification;
 
 // The popup layer of one screen: makes popups from templates, keeps every one it made for reuse,
 // stacks them newest on top over one shared black background, plays their opening animation and
-// hides the background when the last one closes. The back key (Escape) closes the newest popup.
+// hides the background when the last one closes. Every showing popup holds one entry of the game's
+// back-button stack, so the back button closes the newest popup first.
 class UIPopUpManager : public Platform::Component {
 public:
     static constexpr float m_targetScreenHeight = 1920.0f;
@@ -71,10 +74,16 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    void Update() override;
 
 private:
     void PlayAppear(UIPopUp& popup, PopUpAppearType appearType, float time, Platform::Vector3 pos);
+    void PushBackAction();
+    void OnBackAction(std::int32_t id);
+
+    // Our entries on the back-button stack, oldest first: one per showing popup.
+    std::vector<std::int32_t> m_backActions;
+    bool m_closingByBack = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Quillfen

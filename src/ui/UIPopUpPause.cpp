@@ -1,7 +1,6 @@
 #include "ui/UIPopUpPause.h"
 
 #include "audio/SoundManager.h"
-#include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "ui/ScriptLocalization.h"
@@ -15,11 +14,6 @@ void UIPopUpPause::OnCreated() {
     if (m_btnHome != nullptr) m_btnHome->AddListener([this] { OnButtonHome(); });
 }
 
-void UIPopUpPause::OnShown() {
-    m_shownFrame = Platform::Time::FrameCount();
-    UIPopUp::OnShown();
-}
-
 void UIPopUpPause::UpdateView() {
     if (m_txtTitle != nullptr) m_txtTitle->text = ScriptLocalization::Get("PAUSE_TITLE");
     if (m_txtHint != nullptr) m_txtHint->text = ScriptLocalization::Get("PAUSE_HINT");
@@ -30,7 +24,6 @@ void UIPopUpPause::ClosePopUp(bool hasSound, bool closeByButtonBack) {
         UIPopUp::ClosePopUp(hasSound, closeByButtonBack);
         return;
     }
-    if (Platform::Time::FrameCount() == m_shownFrame) return;
     Choose(OnResume);
 }
 

@@ -12,8 +12,7 @@ class Text;
 namespace Quillfen {
 
 // The pause over a frozen level: resume, restart or go home. Whoever opens it says what each
-// choice does; the back key is the same as resume, except in the frame the popup opened (the
-// Escape that paused must not close it again at once).
+// choice does; the back key is the same as resume.
 class UIPopUpPause : public UIPopUp {
 public:
     static constexpr const char* kResourcePath = "Prefabs/UI_PopUp_Pause";
@@ -28,7 +27,6 @@ public:
     std::function<void()> OnHome;
 
     void OnCreated() override;
-    void OnShown() override;
     void UpdateView() override;
     void ClosePopUp(bool hasSound, bool closeByButtonBack) override;
 
@@ -39,7 +37,6 @@ public:
 private:
     // Closes the popup, then runs the choice (which may leave the scene).
     void Choose(const std::function<void()>& choice);
-    long m_shownFrame = -1;
 };
 
 }  // namespace Quillfen

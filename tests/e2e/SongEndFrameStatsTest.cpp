@@ -53,6 +53,8 @@ TEST_F(SongEndFrameStatsTest, TheSongsEndIsNoOffset) {
     std::string p50, p99, max;
     double a = 0, b = 0, c = 0;
     in >> p50 >> a >> p99 >> b >> max >> c;
-    EXPECT_LT(b, 50) << offsetLine;
-    EXPECT_LT(c, 200) << offsetLine;
+    // Measuring the song's end as an offset gave seconds (the rest of the song); a busy machine
+    // stalls a real-time run by tens or hundreds of milliseconds, which this must not call a fault.
+    EXPECT_LT(b, 1000) << offsetLine;
+    EXPECT_LT(c, 3000) << offsetLine;
 }

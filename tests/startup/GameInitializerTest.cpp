@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/Enums.h"
-#include "core/PopupRequests.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "data/QFGameConfig.h"
@@ -24,6 +23,9 @@
 #include "platform/storage/SaveFile.h"
 #include "scenes/SplashSceneBuilder.h"
 #include "startup/GameInitializer.h"
+#include "ui/UIPopUp.h"
+#include "ui/UIPopUpGameConsent.h"
+#include "ui/UIPopUpManager.h"
 #include "support/LevelFixture.h"
 
 using namespace Quillfen;
@@ -42,13 +44,8 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         GameInitializer::m_isInit = false;
-        PopupRequests::Open = [this](const std::string& path, Platform::Node*) {
-            popups.push_back(path);
-            return true;
-        };
     }
     void TearDown() override {
-        PopupRequests::Open = nullptr;
         EuRegionCheck::JoinAll();
         SceneFixture::TearDown();
     }
@@ -78,9 +75,21 @@ protected:
             if (e.Name == "check_user_eu_region" && !e.Parameters.empty()) results.push_back(e.Parameters.front().Text());
         return results;
     }
-
-    std::vector<std::string> popups;
+    // The popups the splash shows, newest first.
+    static std::vector<std::string> Shown() {
+        std::vector<std::string> names;
+        if (UIPopUpManager* manager = UIPopUpManager::Instance())
+            for (const UIPopUp* popup : manager->ShowingPopUps()) names.push_back(popup->GetNode().GetName());
+        return names;
+    }
+    static UIPopUpGameConsent* ConsentPopup() {
+        UIPopUpManager* manager = UIPopUpManager::Instance();
+        return manager == nullptr ? nullptr : dynamic_cast<UIPopUpGameConsent*>(manager->NewestShowingPopUp());
+    }
+    static const std::vector<std::string> kConsent;
 };
+
+const std::vector<std::string> GameInitializerTest::kConsent{"UI_Popup_GameConsent"};
 
 }  // namespace
 
@@ -93,7 +102,7 @@ TEST_F(GameInitializerTest, ManagersComeUpAndAFirstLaunchPlaysTheFirstSong) {
     EXPECT_EQ(SceneLoader::ActiveBuildIndex(), kLoading) << "the first song opens through the loading scene";
     EXPECT_EQ(GameManager::Instance().CurrentSong.ID, QFGameConfig::Instance().FirstSongID);
     EXPECT_EQ(PreferenceStore::GetInt(QFPlayerPrefsDefine::FIRST_TIME_JOIN_GAME, 0), 1);
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(Shown().empty());
 }
 
 namespace {
@@ -129,14 +138,16 @@ TEST_F(GameInitializerTest, ConsentInTheEuShowsThePopupAndTheGameWaits) {
     Consent(EuRegionCheck::Mode::Eu);
     GameInitializer& start = Launch();
     Step(0.1);
-    EXPECT_EQ(popups, std::vector<std::string>{"UI_Popup_GameConsent"});
+    EXPECT_EQ(Shown(), kConsent);
     EXPECT_EQ(RegionResults(), std::vector<std::string>{"InEu"});
     Step(10);
     EXPECT_EQ(SceneLoader::ActiveBuildIndex(), kSplash) << "waits for the player's choice";
-    EXPECT_EQ(popups.size(), 1u);
-    start.StartGame();  // the popup, once the player has chosen
+    EXPECT_EQ(start.ConsentPopupCount(), 1);
+    ASSERT_NE(ConsentPopup(), nullptr);
+    ConsentPopup()->OnButtonDecline();
     Step(0.1);
     EXPECT_EQ(SceneLoader::ActiveBuildIndex(), kLoading);
+    EXPECT_EQ(PreferenceStore::GetString(QFPlayerPrefsDefine::USER_ADS_CONSENT), "0");
     EXPECT_EQ(PreferenceStore::GetInt(QFPlayerPrefsDefine::FIRST_TIME_CHECK_CONSENT, 0), 1);
 }
 
@@ -144,7 +155,7 @@ TEST_F(GameInitializerTest, ConsentOutsideTheEuIsGivenWithoutAPopup) {
     Consent(EuRegionCheck::Mode::NotEu);
     Launch();
     Step(0.1);
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(PreferenceStore::GetString(QFPlayerPrefsDefine::USER_ADS_CONSENT), "1");
     EXPECT_EQ(RegionResults(), std::vector<std::string>{"NotInEU"});
     EXPECT_EQ(SceneLoader::ActiveBuildIndex(), kLoading);
@@ -154,36 +165,40 @@ TEST_F(GameInitializerTest, ARegionCheckErrorShowsThePopup) {
     Consent(EuRegionCheck::Mode::Error);
     Launch();
     Step(5);
-    EXPECT_EQ(popups, std::vector<std::string>{"UI_Popup_GameConsent"});
+    EXPECT_EQ(Shown(), kConsent);
     EXPECT_EQ(RegionResults(), std::vector<std::string>{"ErrorCheck"});
     EXPECT_EQ(SceneLoader::ActiveBuildIndex(), kSplash);
 }
 
 TEST_F(GameInitializerTest, NoAnswerShowsThePopupAfterThreeSeconds) {
     Consent(EuRegionCheck::Mode::Never);
-    Launch();
+    GameInitializer& start = Launch();
     Step(2.9);
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(Shown().empty());
     Step(0.2);
-    EXPECT_EQ(popups, std::vector<std::string>{"UI_Popup_GameConsent"});
+    EXPECT_EQ(Shown(), kConsent);
     EXPECT_EQ(RegionResults(), std::vector<std::string>{"NotReturn"});
     Step(5);
-    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(start.ConsentPopupCount(), 1);
     EXPECT_EQ(SceneLoader::ActiveBuildIndex(), kSplash);
 }
 
 TEST_F(GameInitializerTest, ConsentIsAskedOncePerInstallation) {
     Consent(EuRegionCheck::Mode::Eu);
-    Launch().StartGame();
+    Launch();
     Step(0.1);
-    ASSERT_EQ(popups.size(), 1u);
+    ASSERT_NE(ConsentPopup(), nullptr);
+    ConsentPopup()->OnButtonAccept();
+    Step(0.1);
+    EXPECT_EQ(PreferenceStore::GetString(QFPlayerPrefsDefine::USER_ADS_CONSENT), "1");
     SceneLoader::Shutdown();
     Platform::Runtime::Step(1.0f / 60);
     GameInitializer::m_isInit = false;
     Consent(EuRegionCheck::Mode::Eu);
     Launch();
+    EXPECT_TRUE(Shown().empty());
     Step(0.2);
-    EXPECT_EQ(popups.size(), 1u) << "no second question";
+    EXPECT_TRUE(RegionResults().empty()) << "no second question";
     EXPECT_NE(SceneLoader::ActiveBuildIndex(), kSplash);
 }
 

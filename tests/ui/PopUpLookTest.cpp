@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "PopUpTestScreen.h"
 #include "app/GameWindow.h"
 #include "platform/render/RenderTestSupport.h"
@@ -19,7 +21,8 @@ namespace {
 class PopUpLookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        options.window.offscreen = true;
+        // A real window when a display is asked for (xvfb-run with SDL_VIDEODRIVER=x11).
+        options.window.offscreen = std::getenv("DISPLAY") == nullptr;
         options.fixedFrameTime = 1.0f / 60;
         options.maxFrames = 40;  // past the opening animation
         ASSERT_EQ(game.Open(options).status, Window::OpenStatus::Opened);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GameManager.h"
 #include "platform/engine/InputFeeder.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
@@ -80,10 +81,10 @@ public:
         Quillfen::Platform::InputFeeder::TouchEnded(0, at);
         Step();
     }
+    // The back button, as the window and the session runner press it.
     static void PressBack() {
-        Quillfen::Platform::InputFeeder::KeyDown(Quillfen::Platform::KeyCode::Escape);
-        Quillfen::Platform::InputFeeder::KeyUp(Quillfen::Platform::KeyCode::Escape);
-        Step(2);
+        Quillfen::GameManager::Instance().ExcuteButtonBackAction();
+        Step();
     }
 
     Quillfen::UIPopUpManager* manager = nullptr;

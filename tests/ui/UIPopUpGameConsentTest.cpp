@@ -62,9 +62,13 @@ INSTANTIATE_TEST_SUITE_P(Choices, UIPopUpGameConsentChoiceTest,
 
 TEST_F(UIPopUpGameConsentTest, TheBackKeyDoesNotSkipTheQuestion) {
     screen.PressBack();
+    screen.PressBack();
     EXPECT_TRUE(consent->IsShowing());
     EXPECT_FALSE(PreferenceStore::HasKey(QFPlayerPrefsDefine::USER_ADS_CONSENT));
     EXPECT_EQ(starts, 0);
+    EXPECT_EQ(GameManager::Instance().ButtonBackActionCount(), 1u);
+    screen.Tap(*consent->m_btnDecline);
+    EXPECT_EQ(GameManager::Instance().ButtonBackActionCount(), 0u);
 }
 
 }  // namespace

@@ -84,6 +84,23 @@ TEST_F(UIPopUpManagerTest, TheBackKeyClosesTheNewestShowingPopup) {
     EXPECT_EQ(b->closed, 1);
 }
 
+TEST_F(UIPopUpManagerTest, TheBackButtonReachesTheScreenOnlyOnceNoPopupShows) {
+    int screenBacks = 0;
+    GameManager::Instance().AddButtonBackAction([&] { ++screenBacks; });
+    CountingPopUp* a = screen.Open("Test/PopA");
+    CountingPopUp* b = screen.Open("Test/PopB");
+    screen.Open("Test/PopA");  // reused: on top again, still one entry each
+    screen.PressBack();
+    EXPECT_FALSE(a->IsShowing());
+    EXPECT_TRUE(b->IsShowing());
+    screen.Tap(*b->m_btnClosePopUp);  // closed by its own button: its entry goes too
+    EXPECT_FALSE(b->IsShowing());
+    EXPECT_EQ(screenBacks, 0);
+    screen.PressBack();
+    EXPECT_EQ(screenBacks, 1);
+    EXPECT_EQ(GameManager::Instance().ButtonBackActionCount(), 0u);
+}
+
 TEST_F(UIPopUpManagerTest, AMissingTemplateLogsAndOpensNothing) {
     EXPECT_EQ(manager.CreatePopUp("Prefabs/UI_PopUp_Nowhere", PopUpAppearType::ScaleSmallToBig, 0.4f, {},
                                   true, true),

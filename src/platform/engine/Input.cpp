@@ -18,6 +18,8 @@ struct State {
     bool down[Input::kMouseButtons] = {};
     bool up[Input::kMouseButtons] = {};
     Vector2 mouse;
+    float wheel = 0;
+    Vector2 wheelAt;
     bool keyHeld[Input::kKeys] = {};
     bool keyDown[Input::kKeys] = {};
     bool keyUp[Input::kKeys] = {};
@@ -98,6 +100,10 @@ bool ApplyKey(const Event& e) {
 
 bool Apply(const Event& e) {
     switch (e.kind) {
+        case Event::Kind::MouseWheel:
+            S().wheel += static_cast<float>(e.id);
+            S().wheelAt = e.position;
+            return true;
         case Event::Kind::KeyDown:
         case Event::Kind::KeyUp:
             return ApplyKey(e);
@@ -132,6 +138,7 @@ void Input::BeginFrame() {
     std::fill(std::begin(s.up), std::end(s.up), false);
     std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
     std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
+    s.wheel = 0;
     // In order, until an event would hide one this frame already shows.
     while (!s.queue.empty() && Apply(s.queue.front())) s.queue.pop_front();
 }
@@ -147,6 +154,7 @@ void Input::Reset() {
     std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
     std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
     s.mouse = {};
+    s.wheel = 0;
 }
 
 std::size_t Input::GetTouchCount() {
@@ -172,6 +180,14 @@ bool Input::GetMouseButtonUp(int button) {
 
 Vector2 Input::MousePosition() {
     return S().mouse;
+}
+
+float Input::MouseScrollDelta() {
+    return S().wheel;
+}
+
+Vector2 Input::MouseScrollPosition() {
+    return S().wheelAt;
 }
 
 bool Input::GetKey(KeyCode key) {

@@ -38,6 +38,9 @@ public:
     static bool GetMouseButtonDown(int button);  // pressed in this frame
     static bool GetMouseButtonUp(int button);    // released in this frame
     static Vector2 MousePosition();
+    // Wheel notches turned this frame (positive away from the user) and where the pointer was.
+    static float MouseScrollDelta();
+    static Vector2 MouseScrollPosition();
 
     // Keys, like mouse buttons: one change per key per frame, none lost.
     static bool GetKey(KeyCode key);      // held
@@ -64,7 +67,8 @@ public:
             MouseDown,
             MouseUp,
             KeyDown,
-            KeyUp
+            KeyUp,
+            MouseWheel  // id: notches, positive away from the user; position: the pointer
         };
         Kind kind;
         int id;  // finger, button or key

@@ -23,6 +23,10 @@ void InputFeeder::MouseMoved(Vector2 position) {
         Input::Enqueue({Input::Event::Kind::TouchMoved, Input::kMouseFinger, position});
 }
 
+void InputFeeder::MouseWheel(int notches, Vector2 position) {
+    if (notches != 0) Input::Enqueue({Input::Event::Kind::MouseWheel, notches, position});
+}
+
 void InputFeeder::MouseDown(int button, Vector2 position) {
     Input::Enqueue({Input::Event::Kind::MouseDown, button, position});
     if (button == 0 && Input::MouseSimulatesTouch())

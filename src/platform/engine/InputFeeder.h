@@ -17,6 +17,8 @@ public:
     static void MouseMoved(Vector2 position);
     static void MouseDown(int button, Vector2 position);
     static void MouseUp(int button, Vector2 position);
+    // Wheel notches (positive away from the user) with the pointer at a point.
+    static void MouseWheel(int notches, Vector2 position);
 
     static void KeyDown(KeyCode key);
     static void KeyUp(KeyCode key);

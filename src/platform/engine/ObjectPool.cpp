@@ -59,6 +59,11 @@ bool ObjectPool::IsRegistered(std::string_view name) const {
     return m_entries.find(name) != m_entries.end();
 }
 
+const ObjectPool::Builder* ObjectPool::TemplateOf(std::string_view name) const {
+    const auto it = m_entries.find(name);
+    return it == m_entries.end() ? nullptr : &it->second.builder;
+}
+
 PooledObject* ObjectPool::Build(const std::string& name, Entry& entry) {
     Node* root = entry.builder(*m_freeParent);
     if (root == nullptr) {

@@ -30,6 +30,8 @@ public:
     // when none is free. A name that is already registered, or an empty builder, is refused.
     bool Register(const std::string& name, Builder builder, int preload, bool allowGrowth);
     bool IsRegistered(std::string_view name) const;
+    // The builder registered under that name, or nullptr (a theme dresses the level's templates).
+    const Builder* TemplateOf(std::string_view name) const;
 
     // A free object of that name, placed at the world position and rotation (Euler degrees) and
     // activated; nullptr when the name is unknown, or none is free and growth is off. The object

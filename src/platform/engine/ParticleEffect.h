@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Gradient.h"
 #include "platform/engine/Math.h"
@@ -17,6 +19,14 @@ public:
     bool playOnEnable = false;
     Color startColor = Color::White();
     Gradient colorOverLifetime;
+    // How the renderer shows it: a ring of sparks that spreads (a hit), a glow that breathes in
+    // place (a lamp), sparks rising through the node's width (fever), or glows strung along the
+    // node's length (a lit road edge). Sizes are world units times the node's scale.
+    enum class Shape { Ring, Glow, Rise, Line };
+    Shape shape = Shape::Ring;
+    std::string spriteName;  // the picture of one spark; none: a plain square
+    float startSize = 0.25f;
+    int sparkCount = 12;
 
     // Starts from the beginning unless it is already playing.
     void Play();

@@ -24,6 +24,8 @@ struct HttpClient::Request {
     std::uint64_t Total = 0;
     std::uint64_t Reported = 0;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
+    std::string SendBody;                // libcurl reads it during the transfer
+    curl_slist* HeaderList = nullptr;
     std::optional<Response> Result;  // set when finished, delivered by the next Poll
 };
 
@@ -70,12 +72,33 @@ long Millis(std::chrono::milliseconds ms) {
     return static_cast<long>(std::max<std::chrono::milliseconds::rep>(0, ms.count()));
 }
 
-bool Configure(CURL* easy, const std::string& url, HttpClient::Request& request) {
+bool ConfigureMethod(CURL* easy, const HttpClient::Call& call, HttpClient::Request& request) {
+    for (const std::string& header : call.Headers) {
+        curl_slist* list = curl_slist_append(request.HeaderList, header.c_str());
+        if (list == nullptr) return false;
+        request.HeaderList = list;
+    }
+    bool ok = request.HeaderList == nullptr ||
+              curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request.HeaderList) == CURLE_OK;
+    if (call.Method == "GET") return ok && curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    if (call.Method == "POST" || call.Method == "PUT" || call.Method == "DELETE") {
+        request.SendBody = call.Body;
+        ok = ok && curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.SendBody.data()) == CURLE_OK;
+        ok = ok && curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                    static_cast<curl_off_t>(request.SendBody.size())) == CURLE_OK;
+        if (call.Method != "POST")
+            ok = ok && curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, call.Method.c_str()) == CURLE_OK;
+        return ok;
+    }
+    return false;
+}
+
+bool Configure(CURL* easy, const HttpClient::Call& call, HttpClient::Request& request) {
     const HttpClient::Options& o = request.Opts;
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, call.Url.c_str()) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    ok = ok && ConfigureMethod(easy, call, request);
     ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
@@ -105,11 +128,7 @@ HttpClient::HttpClient() {
 }
 
 HttpClient::~HttpClient() {
-    for (auto& [id, request] : m_requests) {
-        if (request->Easy == nullptr) continue;
-        curl_multi_remove_handle(Multi(m_multi), request->Easy);
-        curl_easy_cleanup(request->Easy);
-    }
+    for (auto& [id, request] : m_requests) Release(*request);
     curl_multi_cleanup(Multi(m_multi));
 }
 
@@ -123,8 +142,32 @@ HttpClient::Request* HttpClient::Find(RequestId id) {
     return it == m_requests.end() ? nullptr : it->second.get();
 }
 
+void HttpClient::Release(Request& request) {
+    if (request.Easy != nullptr) {
+        curl_multi_remove_handle(Multi(m_multi), request.Easy);
+        curl_easy_cleanup(request.Easy);
+        request.Easy = nullptr;
+    }
+    if (request.HeaderList != nullptr) {
+        curl_slist_free_all(request.HeaderList);
+        request.HeaderList = nullptr;
+    }
+    request.SendBody.clear();
+}
+
 HttpClient::RequestId HttpClient::Get(const std::string& url, const Options& options, Completion completion,
                                       Progress progress) {
+    Call call;
+    call.Url = url;
+    return Start(call, options, std::move(completion), std::move(progress));
+}
+
+HttpClient::RequestId HttpClient::Send(const Call& call, const Options& options, Completion completion) {
+    return Start(call, options, std::move(completion), {});
+}
+
+HttpClient::RequestId HttpClient::Start(const Call& call, const Options& options, Completion completion,
+                                        Progress progress) {
     auto request = std::make_unique<Request>();
     request->Id = m_nextId++;
     request->Opts = options;
@@ -143,8 +186,10 @@ HttpClient::RequestId HttpClient::Get(const std::string& url, const Options& opt
         r.Result = Failed(State::TransferError, "cannot start a transfer");
         return id;
     }
-    if (!Configure(easy, url, r) || curl_multi_add_handle(Multi(m_multi), easy) != CURLM_OK) {
+    if (!Configure(easy, call, r) || curl_multi_add_handle(Multi(m_multi), easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
+        if (r.HeaderList != nullptr) curl_slist_free_all(r.HeaderList);
+        r.HeaderList = nullptr;
         r.Result = Failed(State::TransferError, "cannot set up the transfer");
         return id;
     }
@@ -186,20 +231,14 @@ void HttpClient::Finish(Request& request, int curlCode) {
         response.Error = detail;
     }
     request.Body.clear();
-    curl_multi_remove_handle(Multi(m_multi), request.Easy);
-    curl_easy_cleanup(request.Easy);
-    request.Easy = nullptr;
+    Release(request);
     request.Result = std::move(response);
 }
 
 bool HttpClient::Abort(RequestId id) {
     Request* request = Find(id);
     if (request == nullptr) return false;
-    if (request->Easy != nullptr) {
-        curl_multi_remove_handle(Multi(m_multi), request->Easy);
-        curl_easy_cleanup(request->Easy);
-        request->Easy = nullptr;
-    }
+    Release(*request);
     request->Body.clear();
     request->Result = Failed(State::Aborted, "aborted");
     return true;
@@ -300,11 +339,23 @@ std::size_t HttpClient::PendingCount() const {
 
 HttpClient::Response HttpClient::GetBlocking(const std::string& url, const Options& options,
                                              std::chrono::milliseconds deadline, Progress progress) {
+    Call call;
+    call.Url = url;
+    return RunBlocking(call, options, deadline, std::move(progress));
+}
+
+HttpClient::Response HttpClient::SendBlocking(const Call& call, const Options& options,
+                                              std::chrono::milliseconds deadline) {
+    return RunBlocking(call, options, deadline, {});
+}
+
+HttpClient::Response HttpClient::RunBlocking(const Call& call, const Options& options,
+                                             std::chrono::milliseconds deadline, Progress progress) {
     HttpClient client;
     Response result;
     bool done = false;
-    const RequestId id = client.Get(
-        url, options,
+    const RequestId id = client.Start(
+        call, options,
         [&](const Response& response) {
             result = response;
             done = true;

@@ -50,6 +50,14 @@ public:
         bool BodyTooLarge = false;
     };
 
+    // A request other than a plain GET: the online service's reads and writes.
+    struct Call {
+        std::string Method = "GET";  // GET, POST, PUT, DELETE
+        std::string Url;
+        std::vector<std::string> Headers;  // "Name: value"
+        std::string Body;                  // sent as is (POST and PUT)
+    };
+
     using RequestId = std::uint64_t;
     using Completion = std::function<void(const Response&)>;
     // Bytes received so far and the expected total (0 when the server did not say).
@@ -67,6 +75,8 @@ public:
     // request's id (never 0).
     RequestId Get(const std::string& url, const Options& options, Completion completion,
                   Progress progress = {});
+    // Starts any request; the completion is called exactly once from a later Poll(), as for Get.
+    RequestId Send(const Call& call, const Options& options, Completion completion);
     // Stops the request; its completion (State Aborted, no body) comes with the next Poll().
     // False when the id is unknown or its completion was already delivered.
     bool Abort(RequestId id);
@@ -85,10 +95,17 @@ public:
     static Response GetBlocking(const std::string& url, const Options& options,
                                 std::chrono::milliseconds deadline, Progress progress = {});
 
+    static Response SendBlocking(const Call& call, const Options& options,
+                                 std::chrono::milliseconds deadline);
+
     // One transfer's state; opaque outside the client.
     struct Request;
 
 private:
+    RequestId Start(const Call& call, const Options& options, Completion completion, Progress progress);
+    static Response RunBlocking(const Call& call, const Options& options,
+                                std::chrono::milliseconds deadline, Progress progress);
+    void Release(Request& request);
     void Finish(Request& request, int curlCode);
     Request* Find(RequestId id);
     void DeliverProgress(const std::vector<RequestId>& ids);

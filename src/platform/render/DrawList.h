@@ -56,6 +56,12 @@ public:
     void AddWorldQuad(const CameraProjection& camera, const std::array<Vector3, 4>& corners, Color color,
                       SDL_Texture* texture, float u0 = 0, float u1 = 1);
 
+    // The same quad with its picture repeated `tiles` times across (first to second corner) and
+    // along (first to fourth), shifted by `offset` repeats: each repeat is a cell of its own, so
+    // a picture never needs coordinates beyond its edges. Cells not wholly in front are left out.
+    void AddTiledWorldQuad(const CameraProjection& camera, const std::array<Vector3, 4>& corners,
+                           Color color, SDL_Texture* texture, Vector2 tiles, Vector2 offset);
+
     std::size_t ItemCount() const { return m_items.size(); }
     std::size_t VertexCount() const { return m_vertices.size(); }
     // Item depths in drawing order (for tests and debugging).
@@ -73,6 +79,8 @@ private:
         std::size_t first, count;
     };
     std::vector<std::size_t> SortedItems() const;
+    // A quad that lies level (facing up or down) is ground.
+    static Layer LayerOf(const std::array<Vector3, 4>& corners);
 
     Fog m_fog;
     std::vector<Item> m_items;

@@ -11,6 +11,7 @@
 #include "platform/render/EulerRotation.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/TextureCache.h"
+#include "platform/render/UiRenderer.h"
 
 namespace Quillfen::Platform {
 namespace {
@@ -29,12 +30,17 @@ Color Times(Color a, Color b) {
 void LookDrawers::Register(SceneRenderer& scene, std::function<TextureCache*()> textures) {
     scene.RegisterLook<MeshRenderer>(&LookDrawers::DrawMesh);
     scene.RegisterLook<SpriteRenderer>(
-        [textures = std::move(textures)](const SpriteRenderer& look, const Node& node,
+        [textures](const SpriteRenderer& look, const Node& node,
                                          const CameraProjection& camera, DrawList& list) {
             DrawSprite(look, node, camera, list, textures ? textures() : nullptr);
         });
-    scene.RegisterLook<ParticleEffect>(&LookDrawers::DrawParticles);
+    scene.RegisterLook<ParticleEffect>(
+        [textures](const ParticleEffect& look, const Node& node, const CameraProjection& camera,
+                   DrawList& list) { DrawParticles(look, node, camera, list, textures ? textures() : nullptr); });
     scene.RegisterLook<TrailEffect>(&LookDrawers::DrawTrail);
+    scene.SetBackdrop([textures](Renderer& renderer) {
+        if (TextureCache* cache = textures ? textures() : nullptr) UiRenderer(*cache).DrawBackdrops(renderer);
+    });
 }
 
 void LookDrawers::DrawMesh(const MeshRenderer& look, const Node& node, const CameraProjection& camera,
@@ -65,25 +71,72 @@ void LookDrawers::DrawSprite(const SpriteRenderer& look, const Node& node,
     const float bias = 1e-4f * static_cast<float>(look.sortingOrder);
     const Vector3 nudged = camera.GetSettings().position + center * (1 - bias);
     SDL_Texture* texture = textures != nullptr ? textures->Get(look.spriteName) : nullptr;
+    if (texture != nullptr && (look.textureTiling != Vector2::One() || look.textureOffset != Vector2::Zero())) {
+        list.AddTiledWorldQuad(camera,
+                               Flat(nudged, rotation.Right() * (scale.x / 2), rotation.Up() * (scale.y / 2)),
+                               look.color, texture, look.textureTiling, look.textureOffset);
+        return;
+    }
     list.AddWorldQuad(camera, Flat(nudged, rotation.Right() * (scale.x / 2), rotation.Up() * (scale.y / 2)),
                       look.color, texture, look.flipX ? 1.0f : 0.0f, look.flipX ? 0.0f : 1.0f);
 }
 
 void LookDrawers::DrawParticles(const ParticleEffect& look, const Node& node,
-                                const CameraProjection& camera, DrawList& list) {
+                                const CameraProjection& camera, DrawList& list, TextureCache* textures) {
     if (!look.IsAlive()) return;
+    SDL_Texture* texture = textures != nullptr ? textures->Get(look.spriteName) : nullptr;
     const float lifetime = std::max(look.startLifetime, 0.01f);
-    const float t = std::clamp(std::fmod(look.PlayTime(), lifetime) / lifetime, 0.0f, 1.0f);
-    const Color color = Times(look.startColor, look.colorOverLifetime.Evaluate(t));
+    const float time = look.PlayTime();
+    const float t = std::clamp(std::fmod(time, lifetime) / lifetime, 0.0f, 1.0f);
     const Vector3 center = node.GetPosition();
-    const float scale = std::max(node.GetLossyScale().x, 0.01f);
+    const Vector3 lossy = node.GetLossyScale();
+    const float scale = std::max(lossy.x, 0.01f);
+    const int count = std::max(look.sparkCount, 1);
+    // Fixed, well-spread fractions per spark (golden-ratio steps), so no spark needs a random draw.
+    auto spread = [](int i, float step) { return std::fmod(static_cast<float>(i) * step, 1.0f); };
+    switch (look.shape) {
+        case ParticleEffect::Shape::Glow: {
+            const Color color = Times(look.startColor, look.colorOverLifetime.Evaluate(t));
+            const float breath = 0.8f + 0.2f * std::sin(6.2831853f * time / lifetime);
+            list.AddBillboard(camera, center, look.startSize * scale * (0.9f + 0.1f * breath),
+                              {color.r, color.g, color.b, color.a * breath}, texture);
+            return;
+        }
+        case ParticleEffect::Shape::Rise: {
+            for (int i = 0; i < count; ++i) {
+                const float p = std::fmod(spread(i, 0.618034f) + time / lifetime, 1.0f);
+                const Vector3 at{center.x + (spread(i, 0.381966f) - 0.5f) * lossy.x,
+                                 center.y + p * lossy.y,
+                                 center.z + (spread(i, 0.7548777f) - 0.5f) * lossy.z};
+                const Color c = Times(look.startColor, look.colorOverLifetime.Evaluate(p));
+                const float fade = std::sin(3.1415927f * p);
+                list.AddBillboard(camera, at, look.startSize * (1 - 0.5f * p), {c.r, c.g, c.b, c.a * fade},
+                                  texture);
+            }
+            return;
+        }
+        case ParticleEffect::Shape::Line: {
+            const float length = lossy.z;
+            for (int i = 0; i < count; ++i) {
+                const float along = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.5f;
+                const Vector3 at{center.x, center.y, center.z + (along - 0.5f) * length};
+                const Color c = Times(look.startColor, look.colorOverLifetime.Evaluate(along));
+                const float shimmer = 0.75f + 0.25f * std::sin(6.2831853f * (time / lifetime - along * 2));
+                list.AddBillboard(camera, at, look.startSize * scale, {c.r, c.g, c.b, c.a * shimmer}, texture);
+            }
+            return;
+        }
+        case ParticleEffect::Shape::Ring:
+            break;
+    }
+    const Color color = Times(look.startColor, look.colorOverLifetime.Evaluate(t));
     const float radius = (0.2f + 0.8f * t) * scale;
-    const float size = (0.25f - 0.15f * t) * scale;
+    const float size = (look.startSize - 0.6f * look.startSize * t) * scale;
     const Color faded{color.r, color.g, color.b, color.a * (1 - t)};
-    for (int i = 0; i < kSparks; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / kSparks;
+    for (int i = 0; i < count; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
         const Vector3 offset{std::cos(a) * radius, std::sin(a) * radius, 0};
-        list.AddBillboard(camera, center + offset, size, faded);
+        list.AddBillboard(camera, center + offset, size, faded, texture);
     }
 }
 

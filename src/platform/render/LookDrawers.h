@@ -23,7 +23,11 @@ class TrailEffect;
 //                 camera's far plane are left out.
 //   SpriteRenderer: a square of one unit in the node's x-y plane with the sprite's picture (or
 //                 its plain colour); a higher sortingOrder draws over sprites at the same depth.
-//   ParticleEffect: while alive, a ring of sparks that spreads and fades over each lifetime.
+//   ParticleEffect: while alive, by its shape: a ring of sparks that spreads and fades over each
+//                 lifetime, a breathing glow, sparks rising through the node's box, or glows
+//                 strung along the node's z; each spark its picture when it names one. Every
+//                 spark's place is a function of the play time, so frames never flicker.
+//   Backdrop:     canvases drawn by a camera are painted behind the scene.
 //   TrailEffect:  a ribbon through its points that narrows and fades with their age.
 class LookDrawers {
 public:
@@ -35,7 +39,8 @@ public:
     static void DrawSprite(const SpriteRenderer& look, const Node& node, const CameraProjection& camera,
                            DrawList& list, TextureCache* textures);
     static void DrawParticles(const ParticleEffect& look, const Node& node,
-                              const CameraProjection& camera, DrawList& list);
+                              const CameraProjection& camera, DrawList& list,
+                              TextureCache* textures = nullptr);
     static void DrawTrail(const TrailEffect& look, const Node& node, const CameraProjection& camera,
                           DrawList& list);
 

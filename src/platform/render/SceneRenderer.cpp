@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/RenderSettings.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
 
@@ -20,6 +21,11 @@ void SceneRenderer::Visit(const Node& node, const CameraProjection& camera) {
 
 void SceneRenderer::Gather(const CameraProjection& camera) {
     m_list.Clear();
+    if (const RenderSettings* settings = RenderSettings::Active()) {
+        m_list.SetFog({settings->fog, settings->fogColor, settings->fogStartDistance, settings->fogEndDistance});
+    } else {
+        m_list.SetFog(m_fog);
+    }
     if (m_drawers.empty()) return;
     for (const Node* root : SceneLoader::ActiveScene()->RootNodes()) Visit(*root, camera);
     if (const Node* persistent = SceneLoader::PersistentRoot()) Visit(*persistent, camera);
@@ -27,6 +33,11 @@ void SceneRenderer::Gather(const CameraProjection& camera) {
 
 void SceneRenderer::Draw(Renderer& renderer, const CameraProjection& camera) {
     Gather(camera);
+    if (const RenderSettings* settings = RenderSettings::Active(); settings != nullptr && settings->backgroundColor.a > 0) {
+        const Vector2 size = renderer.OutputSize();
+        renderer.DrawRect({0, 0, size.x, size.y}, settings->backgroundColor);
+    }
+    if (m_backdrop) m_backdrop(renderer);
     m_list.Submit(renderer);
 }
 

@@ -41,7 +41,10 @@ public:
     // Gathers without drawing.
     void Gather(const CameraProjection& camera);
     const DrawList& LastList() const { return m_list; }
-    void SetFog(const DrawList::Fog& fog) { m_list.SetFog(fog); }
+    // The haze used when the scene has no RenderSettings of its own.
+    void SetFog(const DrawList::Fog& fog) { m_fog = fog; }
+    // Painted before the scene's shapes (after the scene's background colour, when it sets one).
+    void SetBackdrop(std::function<void(Renderer&)> backdrop) { m_backdrop = std::move(backdrop); }
 
 private:
     using AnyDrawer =
@@ -50,6 +53,8 @@ private:
 
     std::vector<AnyDrawer> m_drawers;
     DrawList m_list;
+    DrawList::Fog m_fog;
+    std::function<void(Renderer&)> m_backdrop;
 };
 
 }  // namespace Quillfen::Platform

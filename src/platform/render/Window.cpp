@@ -255,6 +255,13 @@ void Window::Dispatch(const SDL_Event& event, const Handlers& handlers) {
                 ToScreenPoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
             pointer(PointerEvent::Phase::Moved, PointerEvent::Source::Mouse, 0, m_mousePosition);
             break;
+        case SDL_MOUSEWHEEL: {
+            const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            if (notches != 0 && handlers.wheel)
+                handlers.wheel(notches, ToScreenPoint(static_cast<float>(event.wheel.mouseX),
+                                                      static_cast<float>(event.wheel.mouseY)));
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -62,6 +62,8 @@ public:
     struct Handlers {
         std::function<void(const PointerEvent&)> pointer;
         std::function<void(KeyAction, bool down)> key;  // no key repeats
+        // Wheel notches (positive away from the user) at a screen point.
+        std::function<void(int notches, Vector2 at)> wheel;
         std::function<void()> focusLost;
         std::function<void()> quit;
     };

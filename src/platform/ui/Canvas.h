@@ -7,6 +7,7 @@
 
 namespace Quillfen::Platform {
 
+class Camera;
 class RectTransform;
 
 // The root of a display drawn over the screen. It keeps its node at the screen's centre, scaled by
@@ -16,6 +17,9 @@ class RectTransform;
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    // Set: the canvas is a backdrop drawn by that camera behind the scene (a sky, a far
+    // landscape); unset: it is drawn over the scene.
+    const Camera* worldCamera = nullptr;
 
     void Refresh();
     float ScaleFactor() const { return m_scaleFactor; }

@@ -53,6 +53,11 @@ void ScrollRect::Update() {
         }
     }
     const float dt = Time::UnscaledDeltaTime();
+    // A wheel notch moves the list by a row or so.
+    if (Input::MouseScrollDelta() != 0 && window->ContainsScreenPoint(Input::MouseScrollPosition())) {
+        m_velocity = 0;
+        SetScroll(m_scroll - Input::MouseScrollDelta() * WheelStep);
+    }
     if (m_pressed && !began) {
         if (!m_dragging && std::fabs(position.y - m_pressAt.y) > DragThreshold) {
             m_dragging = true;

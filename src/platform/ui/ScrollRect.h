@@ -15,6 +15,7 @@ class ScrollRect : public Component {
 public:
     static constexpr float DragThreshold = 12;  // screen pixels
     static constexpr float Deceleration = 0.135f;  // share of the speed kept per second
+    static constexpr float WheelStep = 160;        // canvas units per wheel notch
 
     RectTransform* content = nullptr;
 

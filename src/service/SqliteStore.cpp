@@ -1,0 +1,309 @@
+#include "service/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <exception>
+
+namespace Quillfen::Service {
+
+// A prepared statement bound and stepped in place; finalised when it goes out of scope.
+class SqliteStore::Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : m_db(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) Fail("prepare");
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, const std::string& text) {
+        Check(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& Bind(int index, std::int64_t value) {
+        Check(sqlite3_bind_int64(m_stmt, index, value));
+        return *this;
+    }
+    // True while a row is there.
+    bool Step() {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Fail("step");
+        return false;
+    }
+    // Steps a statement that changes rows; the number of rows changed.
+    int Run() {
+        Step();
+        return sqlite3_changes(m_db);
+    }
+    std::string Text(int column) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return p == nullptr ? std::string() : std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)));
+    }
+    std::int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    void Reset() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+
+private:
+    void Check(int rc) {
+        if (rc != SQLITE_OK) Fail("bind");
+    }
+    [[noreturn]] void Fail(const char* what) {
+        throw StoreError(std::string("sqlite ") + what + ": " + sqlite3_errmsg(m_db));
+    }
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// A read-only connection from the pool for the length of a call; WAL lets readers run beside
+// each other and beside the writer.
+struct SqliteStore::Reader {
+    explicit Reader(SqliteStore& store) : store(store), db(store.BorrowReader()) {}
+    ~Reader() { store.ReturnReader(db); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    SqliteStore& store;
+    sqlite3* db;
+};
+
+sqlite3* SqliteStore::BorrowReader() {
+    {
+        std::lock_guard lock(m_readerMutex);
+        if (!m_readers.empty()) {
+            sqlite3* db = m_readers.back();
+            m_readers.pop_back();
+            return db;
+        }
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        std::string reason = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StoreError("sqlite: cannot open a reader: " + reason);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+void SqliteStore::ReturnReader(sqlite3* db) {
+    std::lock_guard lock(m_readerMutex);
+    if (m_readers.size() < kMaxIdleReaders) {
+        m_readers.push_back(db);
+        return;
+    }
+    sqlite3_close(db);
+}
+
+SqliteStore::SqliteStore(const std::filesystem::path& file) : m_file(file) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        std::string reason = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw StoreError("cannot open " + file.string() + ": " + reason);
+    }
+    // Several service processes may share the file: wait for a writer rather than failing.
+    sqlite3_busy_timeout(m_db, 5000);
+    try {
+        Execute("PRAGMA journal_mode=WAL");
+        Execute("PRAGMA synchronous=NORMAL");
+        Execute(
+            "CREATE TABLE IF NOT EXISTS accounts(user_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "name TEXT NOT NULL UNIQUE, salt TEXT NOT NULL, hash TEXT NOT NULL, iterations INTEGER NOT NULL)");
+        Execute("CREATE TABLE IF NOT EXISTS user_records(user_id TEXT PRIMARY KEY, json TEXT NOT NULL) WITHOUT ROWID");
+        Execute(
+            "CREATE TABLE IF NOT EXISTS scores(song_id INTEGER NOT NULL, user_id TEXT NOT NULL, "
+            "score INTEGER NOT NULL, entry TEXT NOT NULL, PRIMARY KEY(song_id, user_id)) WITHOUT ROWID");
+        Execute("CREATE INDEX IF NOT EXISTS scores_rank ON scores(song_id, score DESC, user_id DESC)");
+        Execute(
+            "CREATE TABLE IF NOT EXISTS events(id TEXT PRIMARY KEY, time INTEGER NOT NULL, "
+            "body TEXT NOT NULL) WITHOUT ROWID");
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+    m_writer = std::thread([this] { WriterLoop(); });
+}
+
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(m_writeMutex);
+        m_stopping = true;
+        m_writeWake.notify_one();
+    }
+    if (m_writer.joinable()) m_writer.join();
+    for (sqlite3* db : m_readers) sqlite3_close(db);
+    sqlite3_close(m_db);
+}
+
+void SqliteStore::Execute(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string reason = error != nullptr ? error : "unknown error";
+        sqlite3_free(error);
+        throw StoreError("sqlite: " + reason);
+    }
+}
+
+bool SqliteStore::Ping() {
+    Reader reader(*this);
+    try {
+        Statement s(reader.db, "SELECT count(*) FROM accounts");
+        return s.Step();
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+std::optional<std::string> SqliteStore::CreateAccount(const AccountRecord& account) {
+    std::optional<std::string> id;
+    Submit([&] {
+        Statement s(m_db, "INSERT OR IGNORE INTO accounts(name, salt, hash, iterations) VALUES(?, ?, ?, ?)");
+        s.Bind(1, account.Name).Bind(2, account.SaltHex).Bind(3, account.HashHex).Bind(4, std::int64_t{account.Iterations});
+        if (s.Run() != 0) id = std::to_string(sqlite3_last_insert_rowid(m_db));
+    });
+    return id;
+}
+
+template <class Key>
+std::optional<AccountRecord> SqliteStore::FindAccount(const char* sql, const Key& key) {
+    Reader reader(*this);
+    Statement s(reader.db, sql);
+    s.Bind(1, key);
+    if (!s.Step()) return std::nullopt;
+    AccountRecord a;
+    a.UserID = std::to_string(s.Int(0));
+    a.Name = s.Text(1);
+    a.SaltHex = s.Text(2);
+    a.HashHex = s.Text(3);
+    a.Iterations = static_cast<std::int32_t>(s.Int(4));
+    return a;
+}
+
+std::optional<AccountRecord> SqliteStore::FindAccountByName(const std::string& name) {
+    return FindAccount("SELECT user_id, name, salt, hash, iterations FROM accounts WHERE name = ?", name);
+}
+
+std::optional<AccountRecord> SqliteStore::FindAccountById(const std::string& userID) {
+    // The id column is an integer key; a text that is not a plain decimal matches nothing.
+    std::int64_t id = 0;
+    const auto [end, ec] = std::from_chars(userID.data(), userID.data() + userID.size(), id);
+    if (userID.empty() || ec != std::errc() || end != userID.data() + userID.size() || std::to_string(id) != userID)
+        return std::nullopt;
+    return FindAccount("SELECT user_id, name, salt, hash, iterations FROM accounts WHERE user_id = ?", id);
+}
+
+std::optional<std::string> SqliteStore::ReadUserRecord(const std::string& userID) {
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT json FROM user_records WHERE user_id = ?");
+    s.Bind(1, userID);
+    if (!s.Step()) return std::nullopt;
+    return s.Text(0);
+}
+
+void SqliteStore::WriteUserRecord(const std::string& userID, const std::string& json) {
+    Submit([&] {
+        Statement s(m_db, "INSERT INTO user_records(user_id, json) VALUES(?, ?) "
+                          "ON CONFLICT(user_id) DO UPDATE SET json = excluded.json");
+        s.Bind(1, userID).Bind(2, json).Run();
+    });
+}
+
+void SqliteStore::WriteScore(std::int32_t songID, const std::string& userID, std::int64_t score,
+                             const std::string& entryJson) {
+    Submit([&] {
+        Statement s(m_db, "INSERT INTO scores(song_id, user_id, score, entry) VALUES(?, ?, ?, ?) "
+                          "ON CONFLICT(song_id, user_id) DO UPDATE SET score = excluded.score, entry = excluded.entry");
+        s.Bind(1, std::int64_t{songID}).Bind(2, userID).Bind(3, score).Bind(4, entryJson).Run();
+    });
+}
+
+std::optional<std::string> SqliteStore::ReadScore(std::int32_t songID, const std::string& userID) {
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT entry FROM scores WHERE song_id = ? AND user_id = ?");
+    s.Bind(1, std::int64_t{songID}).Bind(2, userID);
+    if (!s.Step()) return std::nullopt;
+    return s.Text(0);
+}
+
+std::vector<std::string> SqliteStore::HighestScores(std::int32_t songID, std::size_t n) {
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT entry FROM scores WHERE song_id = ? ORDER BY score DESC, user_id DESC LIMIT ?");
+    s.Bind(1, std::int64_t{songID}).Bind(2, static_cast<std::int64_t>(n));
+    std::vector<std::string> entries;
+    while (s.Step()) entries.push_back(s.Text(0));
+    return entries;
+}
+
+std::size_t SqliteStore::ScoreCount(std::int32_t songID) {
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT count(*) FROM scores WHERE song_id = ?");
+    s.Bind(1, std::int64_t{songID});
+    return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
+}
+
+void SqliteStore::StoreEvents(const std::vector<StoredEvent>& events) {
+    if (events.empty()) return;
+    Submit([&] {
+        Statement s(m_db, "INSERT OR IGNORE INTO events(id, time, body) VALUES(?, ?, ?)");
+        for (const StoredEvent& e : events) {
+            s.Bind(1, e.Id).Bind(2, e.Time).Bind(3, e.Json).Run();
+            s.Reset();
+        }
+    });
+}
+
+void SqliteStore::Submit(const std::function<void()>& apply) {
+    PendingWrite write{&apply, nullptr, false};
+    {
+        std::unique_lock lock(m_writeMutex);
+        m_queue.push_back(&write);
+        m_writeWake.notify_one();
+        m_writeDone.wait(lock, [&] { return write.done; });
+    }
+    if (write.error) std::rethrow_exception(write.error);
+}
+
+void SqliteStore::WriterLoop() {
+    for (;;) {
+        std::vector<PendingWrite*> batch;
+        {
+            std::unique_lock lock(m_writeMutex);
+            m_writeWake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty()) return;  // stopping
+            batch.swap(m_queue);
+        }
+        // Everything that waited commits in one transaction: one commit's cost for the batch.
+        const bool began = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (PendingWrite* w : batch) {
+            try {
+                if (!began) throw StoreError(std::string("sqlite: cannot begin: ") + sqlite3_errmsg(m_db));
+                (*w->apply)();
+            } catch (...) {
+                w->error = std::current_exception();
+            }
+        }
+        if (began && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const std::string reason = sqlite3_errmsg(m_db);
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            for (PendingWrite* w : batch)
+                if (!w->error) w->error = std::make_exception_ptr(StoreError("sqlite: commit failed: " + reason));
+        }
+        std::lock_guard lock(m_writeMutex);
+        for (PendingWrite* w : batch) w->done = true;
+        m_writeDone.notify_all();
+    }
+}
+
+std::size_t SqliteStore::EventCount() {
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT count(*) FROM events");
+    return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
+}
+
+}  // namespace Quillfen::Service

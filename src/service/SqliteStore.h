@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "service/ServiceStore.h"
+
+struct sqlite3;
+
+namespace Quillfen::Service {
+
+// The store in one SQLite file (WAL journal, so readers never block a write). Writes go to one
+// writer thread, which commits everything waiting in one transaction (SQLite takes one writer at
+// a time anyway, and a commit per request would be the bottleneck); each caller waits for its
+// commit. Reads take a read-only connection from a pool and run side by side.
+class SqliteStore : public ServiceStore {
+public:
+    explicit SqliteStore(const std::filesystem::path& file);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    const char* EngineName() const override { return "sqlite"; }
+    bool Ping() override;
+    std::optional<std::string> CreateAccount(const AccountRecord& account) override;
+    std::optional<AccountRecord> FindAccountByName(const std::string& name) override;
+    std::optional<AccountRecord> FindAccountById(const std::string& userID) override;
+    std::optional<std::string> ReadUserRecord(const std::string& userID) override;
+    void WriteUserRecord(const std::string& userID, const std::string& json) override;
+    void WriteScore(std::int32_t songID, const std::string& userID, std::int64_t score,
+                    const std::string& entryJson) override;
+    std::optional<std::string> ReadScore(std::int32_t songID, const std::string& userID) override;
+    std::vector<std::string> HighestScores(std::int32_t songID, std::size_t n) override;
+    std::size_t ScoreCount(std::int32_t songID) override;
+    void StoreEvents(const std::vector<StoredEvent>& events) override;
+    std::size_t EventCount() override;
+
+private:
+    class Statement;
+    struct Reader;
+    static constexpr std::size_t kMaxIdleReaders = 32;
+    struct PendingWrite {
+        const std::function<void()>* apply;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    // Runs apply on the writer thread inside the next batch's transaction; rethrows its error.
+    void Submit(const std::function<void()>& apply);
+    void WriterLoop();
+    sqlite3* BorrowReader();
+    void ReturnReader(sqlite3* db);
+    void Execute(const char* sql);
+    template <class Key>
+    std::optional<AccountRecord> FindAccount(const char* sql, const Key& key);
+
+    std::filesystem::path m_file;
+    sqlite3* m_db = nullptr;  // the writer thread's
+    std::mutex m_writeMutex;
+    std::condition_variable m_writeWake;
+    std::condition_variable m_writeDone;
+    std::vector<PendingWrite*> m_queue;
+    bool m_stopping = false;
+    std::thread m_writer;
+    std::mutex m_readerMutex;
+    std::vector<sqlite3*> m_readers;
+};
+
+}  // namespace Quillfen::Service

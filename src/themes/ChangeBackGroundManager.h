@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "themes/ThemeDisplay.h"
+
+namespace Quillfen::Corvala {
+
+class FadeColorInObject;
+
+// The background pictures, one per colour variant; a colour step cross-fades to the next.
+class ChangeBackGroundManager : public ThemeDisplay {
+public:
+    FadeColorInObject* m_currentTheme = nullptr;
+    std::vector<FadeColorInObject*> m_arrayThemes;
+    std::int32_t countArrayThemes = 0;
+
+    void InitFirstColor(int index) override;
+    void StartChangeColor(int index) override;
+
+protected:
+    void Awake() override { countArrayThemes = static_cast<std::int32_t>(m_arrayThemes.size()); }
+};
+
+}  // namespace Quillfen::Corvala

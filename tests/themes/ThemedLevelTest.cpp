@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "chart/GameLayerConfig.h"
+#include "chart/TovikConfig.h"
+#include "core/Enums.h"
+#include "data/GameManager.h"
+#include "level/MainGameController.h"
+#include "level/PlayerTriger.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/ParticleEffect.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "scenes/ThemeSceneBuilder.h"
+#include "scoring/FerverTimeInUi.h"
+#include "scoring/FerverTimeManager.h"
+#include "scoring/GunBarrelController.h"
+#include "themes/CameraFolow.h"
+#include "themes/ColorBoundary.h"
+#include "themes/ThemePackage.h"
+#include "themes/VfxLightRoadManager.h"
+#include "ThemedLevel.h"
+
+using namespace QuillfenTest;
+using namespace Quillfen;
+using namespace Quillfen::Corvala;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ThemedLevelTest : public ThemedLevel {};
+
+class EveryThemeTest : public ThemedLevel, public ::testing::WithParamInterface<std::string> {};
+
+template <class T>
+T* FindInTheme(ThemeEffects& theme) {
+    for (ThemeDisplay* display : theme.EffectLight)
+        if (auto* found = dynamic_cast<T*>(display)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_P(EveryThemeTest, LoadsWholeWithItsVariantsAndLittlePictureMemory) {
+    std::string reason;
+    const auto package = ThemePackage::Load("Theme", GetParam(), reason);
+    ASSERT_TRUE(package) << reason;
+    EXPECT_GE(package->description.variants.size(), 3u);
+    EXPECT_LT(package->pictureBytes, 64u << 20);
+    OpenThemed(EvenNotes(4, 3.0f, 1.0f), GetParam());
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->PackagePath, "Theme/" + GetParam());
+    EXPECT_TRUE(themeLog.empty());
+    EXPECT_EQ(theme->m_countSpriteBorder, static_cast<std::int32_t>(package->description.variants.size()));
+    // The pool serves the theme's dressed gate and its hit effects.
+    EXPECT_EQ(TovikConfig::ColorBoundary, package->description.notes[1].name);
+    ASSERT_EQ(TovikConfig::ArrayFx.size(), 3u);
+    EXPECT_EQ(TovikConfig::ArrayFx[0], package->description.vfxs[0].name);
+    EXPECT_EQ(parts.gun->ListIndexColors, package->description.listMainColorID);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, EveryThemeTest, ::testing::ValuesIn(ThemeSceneBuilder::ThemesName()));
+
+TEST_F(ThemedLevelTest, TheSixThemesWearDistinctBoxColours) {
+    std::set<std::string> palettes;
+    for (const std::string& name : ThemeSceneBuilder::ThemesName()) {
+        std::string reason;
+        const auto package = ThemePackage::Load("Theme", name, reason);
+        ASSERT_TRUE(package) << name << ": " << reason;
+        std::string key;
+        for (const auto& c : package->description.boxes)
+            key += std::to_string(static_cast<int>(c.r * 255)) + "," + std::to_string(static_cast<int>(c.g * 255)) +
+                   "," + std::to_string(static_cast<int>(c.b * 255)) + ";";
+        palettes.insert(key);
+    }
+    EXPECT_EQ(palettes.size(), ThemeSceneBuilder::ThemesName().size());
+}
+
+TEST_F(ThemedLevelTest, AColourSwitchGateWearsTheThemeColourOfItsNewColour) {
+    OpenThemed({Note(1, 1.0f), Note(static_cast<int>(SoundType::SOUND_GUN_Change), 1.5f), Note(1, 3.0f)}, "NeonCity");
+    Tap();
+    ColorBoundary* gate = nullptr;
+    Box* gateBox = nullptr;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            for (Box* box : BoxesOnLayer(GameLayerConfig::Layer_Switch_Box)) {
+                gateBox = box;
+                gate = box->GetNode().GetComponent<ColorBoundary>();
+            }
+            return gate != nullptr;
+        },
+        240));
+    const auto type = static_cast<std::size_t>(gateBox->ThisNoteColorType);
+    ASSERT_LT(type, parts.gun->ListIndexColors.size());
+    const int index = parts.gun->ListIndexColors[type];
+    EXPECT_EQ(gate->ColorIndex(), index);
+    EXPECT_EQ(gate->m_spriteSwitchColor->spriteName, "Theme/NeonCity/gate_" + std::to_string(index));
+    EXPECT_EQ(gate->m_particleSwitchColor->colorOverLifetime.start, theme->Description.boxes[static_cast<std::size_t>(index)]);
+}
+
+TEST_F(ThemedLevelTest, EveryOrdinaryHitFlashesTheBorder) {
+    Autoplay();
+    OpenThemed(EvenNotes(3, 1.0f, 0.5f), "Forest");
+    Tap();
+    float brightest = 0;
+    StepUntil([&] {
+        if (Platform::SceneLoader::ActiveBuildIndex() != 2) return true;
+        brightest = std::max(brightest, theme->m_imageBlur->color.a);
+        return brightest > 0.9f;
+    }, 300);
+    EXPECT_GT(brightest, 0.9f);
+    EXPECT_EQ(theme->m_imageBlur->spriteName.rfind("Theme/Forest/flash_", 0), 0u);
+}
+
+TEST_F(ThemedLevelTest, FeverLightsTheRoadAndTheResetPutsItOut) {
+    OpenThemed(EvenNotes(4, 20.0f, 1.0f), "Volcano");
+    auto* lights = FindInTheme<VfxLightRoadManager>(*theme);
+    ASSERT_NE(lights, nullptr);
+    ASSERT_FALSE(theme->EffectLight.empty());
+    EXPECT_EQ(theme->EffectLight.front(), parts.ferverTimeManager) << "the fever display comes first";
+    ASSERT_FALSE(parts.ferverTimeManager->m_listEffectForFerverTime.empty());
+    theme->StartLightEffect();
+    EXPECT_EQ(VfxLightRoadManager::ComboState, VfxLightRoadManager::FerVerTimeStatus::Enable);
+    EXPECT_TRUE(lights->AreLightsShown());
+    Platform::ParticleEffect* sparks = parts.ferverTimeManager->m_listEffectForFerverTime.front();
+    EXPECT_TRUE(sparks->GetNode().ActiveSelf());
+    EXPECT_TRUE(sparks->IsPlaying());
+    EXPECT_FLOAT_EQ(sparks->duration, GameManager::Instance().RemoteConfigData().FerverTimeDuration);
+    parts.ferverTimeInUi->ResetFerverBar();
+    Step();
+    EXPECT_FALSE(sparks->GetNode().ActiveSelf());
+    EXPECT_FALSE(lights->AreLightsShown());
+}
+
+TEST_F(ThemedLevelTest, RoadLightsListedBeforeTheFeverDisplayStayDark) {
+    OpenThemed(EvenNotes(4, 20.0f, 1.0f), "Volcano");
+    auto* lights = FindInTheme<VfxLightRoadManager>(*theme);
+    ASSERT_NE(lights, nullptr);
+    auto& list = theme->EffectLight;
+    list.erase(std::remove(list.begin(), list.end(), lights), list.end());
+    list.insert(list.begin(), lights);
+    theme->StartLightEffect();
+    EXPECT_FALSE(lights->AreLightsShown());
+}
+
+TEST_F(ThemedLevelTest, TheCameraFollowsTheGunWithoutOvershoot) {
+    OpenThemed(EvenNotes(4, 20.0f, 1.0f), "Glacier");
+    Platform::Node* camera = &Platform::Camera::Main()->GetNode();
+    const float start = camera->GetPosition().x;
+    // Off by default: the camera stays.
+    parts.player->SetPosition({2, parts.player->GetPosition().y, parts.player->GetPosition().z});
+    Step(30);
+    EXPECT_FLOAT_EQ(camera->GetPosition().x, start);
+    EXPECT_FLOAT_EQ(CameraFolow::CurrentXCamera, 0);
+
+    auto& remote = GameManager::Instance().RemoteConfigData();
+    remote.IsCameraFolow = true;
+    const float target = start + 2 * remote.RatioCameraPosition;
+    float last = camera->GetPosition().x;
+    for (int i = 0; i < 600; ++i) {
+        Step();
+        const float x = camera->GetPosition().x;
+        EXPECT_GE(x, last - 1e-5f) << "frame " << i;
+        EXPECT_LE(x, target + 1e-4f) << "frame " << i;
+        EXPECT_FLOAT_EQ(CameraFolow::CurrentXCamera, x);
+        last = x;
+    }
+    EXPECT_NEAR(last, target, 0.05f);
+    EXPECT_LT(camera->GetLocalEulerAngles().y, 0) << "turned back toward the road's middle ahead";
+    EXPECT_FLOAT_EQ(camera->GetLocalEulerAngles().x, LevelSceneBuilder::CameraAngles.x);
+    remote.IsCameraFolow = false;
+}
+
+TEST_F(ThemedLevelTest, TheBuiltInThemeIsTheDefaultAndThePoolNamesComeBack) {
+    const std::string box = TovikConfig::BoxName, gate = TovikConfig::ColorBoundary;
+    OpenThemed(EvenNotes(2, 5.0f, 1.0f), "Sunset");
+    EXPECT_NE(TovikConfig::ColorBoundary, gate);
+    Platform::SceneLoader::Shutdown();
+    EXPECT_EQ(TovikConfig::BoxName, box);
+    EXPECT_EQ(TovikConfig::ColorBoundary, gate);
+}
+
+// Damaged packages: a copy of a good package in a resource folder of its own, spoilt one way.
+struct DamageCase {
+    const char* name;
+    const char* reasonPart;
+};
+
+class DamagedPackageTest : public ThemedLevel, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    void SetUp() override {
+        ThemedLevel::SetUp();
+        root = fs::temp_directory_path() / ("quillfen-themes-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Theme");
+        const fs::path good = fs::path(QF_SOURCE_DIR) / "resources" / "Theme" / "Sunset";
+        for (const char* name : {"BadJson", "NoPicture", "BadPicture", "NoVariants"})
+            fs::copy(good, root / "Theme" / name, fs::copy_options::recursive);
+        std::ofstream(root / "Theme" / "BadJson" / "Theme.json") << "{ \"Name\": \"x\", ";
+        fs::remove(root / "Theme" / "NoPicture" / "sky_1.png.bytes");
+        std::ofstream(root / "Theme" / "BadPicture" / "ground_2.png.bytes") << "not a picture";
+        std::ofstream(root / "Theme" / "NoVariants" / "Theme.json")
+            << R"({"Boxes":["#ff0000","#00ff00","#0000ff"],"ListTypeNotes":[{"Name":"a","instancesToPreload":1},)"
+               R"({"Name":"b","instancesToPreload":1}],"ListTypeVfxs":[{"Name":"c","instancesToPreload":1},)"
+               R"({"Name":"d","instancesToPreload":1},{"Name":"e","instancesToPreload":1}],"Glow":"glow",)"
+               R"("Gate":["gate_0","gate_1","gate_2"],"Displays":[],"Variants":[]})";
+        Platform::Resources::SetRoot(root);
+    }
+    void TearDown() override {
+        Platform::Resources::SetRoot({});
+        ThemedLevel::TearDown();
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_P(DamagedPackageTest, PlaysWithTheDefaultThemeAndLogsOnce) {
+    Autoplay();
+    OpenThemed(EvenNotes(3, 1.0f, 0.5f), GetParam().name);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_TRUE(theme->Description.builtInScenery);
+    EXPECT_EQ(TovikConfig::ArrayFx.size(), 3u);
+    Tap();
+    StepUntil([] { return MainGameController::Score > 0; }, 300);
+    EXPECT_GT(MainGameController::Score, 0) << "the level plays on";
+    ASSERT_EQ(themeLog.size(), 1u);
+    EXPECT_NE(themeLog[0].find(std::string("\"Theme/") + GetParam().name + "\""), std::string::npos) << themeLog[0];
+    EXPECT_NE(themeLog[0].find(GetParam().reasonPart), std::string::npos) << themeLog[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackageTest,
+                         ::testing::Values(DamageCase{"Absent", "missing folder"}, DamageCase{"BadJson", "bad JSON"},
+                                           DamageCase{"NoPicture", "sky_1.png"},
+                                           DamageCase{"BadPicture", "damaged picture \"ground_2.png\""},
+                                           DamageCase{"NoVariants", "colour variant"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ThemeColourTest, ColoursAreHexWithOptionalAlpha) {
+    struct Case {
+        const char* text;
+        bool ok;
+        Platform::Color color;
+    };
+    const Case cases[] = {
+        {"#ff0000", true, {1, 0, 0, 1}},      {"#00ff0080", true, {0, 1, 0, 128 / 255.0f}},
+        {"ff0000", false, {}},                {"#ff00", false, {}},
+        {"#gg0000", false, {}},               {"#ff0000ff00", false, {}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ThemeDescription::ParseColor(c.text);
+        EXPECT_EQ(parsed.has_value(), c.ok) << c.text;
+        if (parsed && c.ok) {
+            EXPECT_FLOAT_EQ(parsed->r, c.color.r) << c.text;
+            EXPECT_FLOAT_EQ(parsed->g, c.color.g) << c.text;
+            EXPECT_FLOAT_EQ(parsed->a, c.color.a) << c.text;
+        }
+    }
+}
