@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "app/WindowPlay.h"
-#include "chart/TovikConfig.h"
 #include "e2e/RoadProbe.h"
+#include "chart/TovikConfig.h"
 #include "level/MainGameState.h"
 #include "platform/engine/SceneLoader.h"
 #include "scenes/LevelSceneBuilder.h"
@@ -20,14 +20,6 @@ using Quillfen::Corvala::MainGameState;
 using namespace QuillfenTest;
 
 namespace {
-
-void PushKey(SDL_Keycode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = code;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
 
 MainGameState::GameState State() {
     return MainGameState::MainGamePlayState;

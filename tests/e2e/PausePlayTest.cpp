@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/WindowPlay.h"
+#include "e2e/RoadProbe.h"
 #include "chart/TovikConfig.h"
 #include "level/BoxSpawnerController.h"
 #include "level/MainGameState.h"
@@ -28,14 +29,6 @@ using Quillfen::Corvala::MainGameState;
 using namespace QuillfenTest;
 
 namespace {
-
-void PushKey(SDL_Keycode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = code;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
 
 void PushClick(Uint32 type, Quillfen::Platform::Vector2 screen) {
     SDL_Event e{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL.h>
+
 #include "chart/GameLayerConfig.h"
 #include "level/Box.h"
 #include "platform/engine/Node.h"
@@ -26,6 +28,15 @@ inline const Quillfen::Platform::Node* NextBox(const Quillfen::Platform::Scene& 
     const Quillfen::Platform::Node* box = nullptr;
     for (const auto* root : scene.RootNodes()) box = NextBox(*root, playerZ, box);
     return box;
+}
+
+// A key pressed or let go, as SDL reports it from the keyboard.
+inline void PushKey(SDL_Keycode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = code;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
 }
 
 }  // namespace QuillfenTest

@@ -43,14 +43,6 @@ void PushMouse(Uint32 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
-void PushKey(SDL_Keycode code, Uint32 type) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = code;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
-
 // A player with a mouse: taps to start, then holds the button and drags the gun under the next
 // box, letting go and taking hold again at the middle when the pointer nears the window's edge.
 class MousePlayer {
@@ -164,12 +156,12 @@ TEST_F(WindowPlayTest, SpaceStartsTheLevelAndEscapeLeavesIt) {
     options.beforeFrame = [&](long frame) {
         // No hand tutorial: it waits for a finger held down, which a key tap is not.
         if (frame == 3) Quillfen::Corvala::TovikConfig::IsTutorialForTheFirstTime = false;
-        if (frame == 5) PushKey(SDLK_SPACE, SDL_KEYDOWN);
-        if (frame == 6) PushKey(SDLK_SPACE, SDL_KEYUP);
+        if (frame == 5) PushKey(SDLK_SPACE, true);
+        if (frame == 6) PushKey(SDLK_SPACE, false);
         if (frame == 60)
             playing = Quillfen::Corvala::MainGameState::MainGamePlayState ==
                       Quillfen::Corvala::MainGameState::GameState::Playing;
-        if (frame == 61) PushKey(SDLK_ESCAPE, SDL_KEYDOWN);
+        if (frame == 61) PushKey(SDLK_ESCAPE, true);
     };
     const WindowPlay::Result result = WindowPlay::Run(options);
     ASSERT_EQ(result.status, WindowPlay::Status::Played) << result.message;
@@ -194,11 +186,11 @@ TEST_F(WindowPlayTest, EnterOnTheCountersPlaysTheNextPackagedSong) {
         if (frame == 0) ++levels;
         if (levels > 1) return;
         if (frame == 3) Quillfen::Corvala::TovikConfig::IsTutorialForTheFirstTime = false;
-        if (frame == 5) PushKey(SDLK_SPACE, SDL_KEYDOWN);
-        if (frame == 6) PushKey(SDLK_SPACE, SDL_KEYUP);
-        if (frame == 30) PushKey(SDLK_ESCAPE, SDL_KEYDOWN);  // leaves: the counters show
-        if (frame == 31) PushKey(SDLK_ESCAPE, SDL_KEYUP);
-        if (frame == 50) PushKey(SDLK_RETURN, SDL_KEYDOWN);
+        if (frame == 5) PushKey(SDLK_SPACE, true);
+        if (frame == 6) PushKey(SDLK_SPACE, false);
+        if (frame == 30) PushKey(SDLK_ESCAPE, true);  // leaves: the counters show
+        if (frame == 31) PushKey(SDLK_ESCAPE, false);
+        if (frame == 50) PushKey(SDLK_RETURN, true);
     };
     const WindowPlay::Result result = WindowPlay::Run(options);
     ASSERT_EQ(result.status, WindowPlay::Status::Played) << result.message;
