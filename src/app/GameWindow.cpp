@@ -101,7 +101,7 @@ Platform::Window::OpenResult GameWindow::Open(const Options& options) {
     m_renderer.reset();
     Platform::Window::Options wo = options.window;
     m_rememberPlacement = false;
-    if (!wo.offscreen) {
+    if (!wo.offscreen && !options.sizeGiven) {
         if (Desktop.size) {
             wo.width = Desktop.size->first;
             wo.height = Desktop.size->second;
@@ -110,8 +110,8 @@ Platform::Window::OpenResult GameWindow::Open(const Options& options) {
             wo.remembered = RememberedPlacement();
             m_rememberPlacement = true;
         }
-        wo.fullscreen = wo.fullscreen || Desktop.fullscreen;
     }
+    if (!wo.offscreen) wo.fullscreen = wo.fullscreen || Desktop.fullscreen;
     auto result = m_window.Open(wo);
     if (result.status != Platform::Window::OpenStatus::Opened) return result;
     m_renderer = std::make_unique<Platform::Renderer>(m_window.RendererHandle());

@@ -44,6 +44,9 @@ public:
 
     struct Options {
         Platform::Window::Options window;
+        // The window's own width and height are meant (`play --window-size`): no fitting to the
+        // display, no remembered place.
+        bool sizeGiven = false;
         std::string screenshotPath;  // empty: no screenshot
         double screenshotAt = 0;     // seconds of frame time since the loop started
         bool stopAfterScreenshot = false;

@@ -343,6 +343,7 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
     GameWindow::Options wo;
     wo.window.offscreen = options.offscreen;
     if (options.windowWidth > 0 && options.windowHeight > 0) {
+        wo.sizeGiven = true;
         wo.window.width = options.windowWidth;
         wo.window.height = options.windowHeight;
     }
