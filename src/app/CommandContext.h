@@ -14,6 +14,8 @@ struct CommandContext {
     std::string country;  // the mobile network's country, which a desktop does not have
     int audioRate = 0;     // audio device sample rate; 0 keeps the default
     int audioBuffer = 0;   // audio device buffer in frames; 0 keeps the default
+    std::string window;     // "WxH": the desktop window's size
+    bool fullscreen = false;  // the desktop window fills the screen
     std::string onlineUrl;  // quillfen-service address; empty: the setting, else in-process
     std::string clock;     // the device clock's override for testers ("+1d", "2026-12-31 23:59")
     std::string euRegion;  // the EU-region check's answer for testers ("eu", "non-eu", ...)

@@ -7,6 +7,7 @@
 
 #include "app/CommandContext.h"
 #include "app/Commands.h"
+#include "app/GameWindow.h"
 #include "app/ScriptCommand.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioMixer.h"
@@ -29,6 +30,9 @@ void ApplyCommonOptions(const CommandContext& context) {
     if (context.audioRate > 0) SoundManager::EngineSettings.SampleRate = context.audioRate;
     if (context.audioBuffer > 0) SoundManager::EngineSettings.BufferFrames = context.audioBuffer;
     if (!context.clock.empty()) Platform::DeviceClock::ApplyOverride(context.clock);
+    int width = 0, height = 0;
+    if (GameWindow::ParseWindowSize(context.window, width, height)) GameWindow::Desktop.size = std::make_pair(width, height);
+    GameWindow::Desktop.fullscreen = GameWindow::Desktop.fullscreen || context.fullscreen;
     if (!context.euRegion.empty()) {
         Platform::EuRegionCheck::Mode mode = Platform::EuRegionCheck::Mode::Device;
         Platform::EuRegionCheck::ParseMode(context.euRegion, mode);
@@ -59,6 +63,14 @@ int RunCommandLine(int argc, char** argv) {
         ->check(CLI::Range(8000, 192000));
     app.add_option("--audio-buffer", context.audioBuffer, "Audio device buffer in frames (default 512)")
         ->check(CLI::Range(16, Platform::AudioMixer::kMaxFrames));
+
+    app.add_option("--window", context.window, "Size of the game's window, WxH (default: fits the display)")
+        ->check([](const std::string& value) {
+            int w = 0, h = 0;
+            return GameWindow::ParseWindowSize(value, w, h) ? std::string()
+                                                            : std::string("expected WxH, each from 100 to 16384");
+        });
+    app.add_flag("--fullscreen", context.fullscreen, "Open the game's window fullscreen (F11 switches)");
 
     app.add_option("--eu-region", context.euRegion,
                    "Turn the consent check on, with this answer from the EU-region check: device, eu, "

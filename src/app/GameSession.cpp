@@ -160,6 +160,8 @@ GameSession::Result GameSession::RunHeadlessWithoutDrawing(const Driver& driver,
 GameSession::Result GameSession::Run(const Driver& driver, const std::function<void(const SceneEvent&)>& onSceneDrawn) {
     Result result;
     if (m_options.headless) SoundManager::EngineSettings.RunMode = Platform::AudioSystem::Mode::Virtual;
+    // The frame-time meter is the tester's; autoplay turns debug mode on only to steer.
+    const bool debugMeter = QFGameConfig::Instance().IsDebugMode;
     if (m_options.autoplay) SetAutoplay(true);
     Corvala::GameScenes::Register();
 
@@ -216,7 +218,7 @@ GameSession::Result GameSession::Run(const Driver& driver, const std::function<v
                 parts = Corvala::LevelSceneBuilder::Find(*SceneLoader::ActiveScene());
                 partsFor = sceneChanges;
             }
-            hud.Draw(renderer, parts, frameMs, QFGameConfig::Instance().IsDebugMode);
+            hud.Draw(renderer, parts, frameMs, debugMeter);
         };
         callbacks.screenshotTaken = [&](bool ok, const std::string& error) {
             if (m_screenshotDone) {

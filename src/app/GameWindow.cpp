@@ -11,6 +11,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/LookDrawers.h"
+#include "platform/storage/PreferenceStore.h"
+#include "scoring/LevelPause.h"
 
 namespace Quillfen::App {
 namespace {
@@ -23,8 +25,42 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
 
 }  // namespace
 
+namespace {
+
+std::optional<Platform::Window::Placement> RememberedPlacement() {
+    using Platform::PreferenceStore;
+    const auto& keys = GameWindow::kPlacementKeys;
+    if (!PreferenceStore::HasKey(keys[2]) || !PreferenceStore::HasKey(keys[3])) return std::nullopt;
+    return Platform::Window::Placement{PreferenceStore::GetInt(keys[0]), PreferenceStore::GetInt(keys[1]),
+                                       PreferenceStore::GetInt(keys[2]), PreferenceStore::GetInt(keys[3])};
+}
+
+void RememberPlacement(const Platform::Window::Placement& p) {
+    using Platform::PreferenceStore;
+    const auto& keys = GameWindow::kPlacementKeys;
+    const int values[4] = {p.x, p.y, p.width, p.height};
+    for (int i = 0; i < 4; ++i) PreferenceStore::SetInt(keys[i], values[i]);
+    PreferenceStore::Save();
+}
+
+}  // namespace
+
+bool GameWindow::ParseWindowSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto number = [](const std::string& digits, int& out) {
+        if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(digits);
+        return out >= 100 && out <= 16384;
+    };
+    return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
 GameWindow::GameWindow() = default;
 GameWindow::~GameWindow() {
+    // The next start opens the window where the player left it.
+    if (m_rememberPlacement)
+        if (const auto placement = m_window.CurrentPlacement()) RememberPlacement(*placement);
     m_adLayer.reset();
     m_uiRenderer.reset();
     m_textures.reset();
@@ -63,7 +99,20 @@ Platform::Window::OpenResult GameWindow::Open(const Options& options) {
     m_uiRenderer.reset();
     m_textures.reset();
     m_renderer.reset();
-    auto result = m_window.Open(options.window);
+    Platform::Window::Options wo = options.window;
+    m_rememberPlacement = false;
+    if (!wo.offscreen && !options.sizeGiven) {
+        if (Desktop.size) {
+            wo.width = Desktop.size->first;
+            wo.height = Desktop.size->second;
+        } else {
+            wo.fitToDisplay = true;
+            wo.remembered = RememberedPlacement();
+            m_rememberPlacement = true;
+        }
+    }
+    if (!wo.offscreen) wo.fullscreen = wo.fullscreen || Desktop.fullscreen;
+    auto result = m_window.Open(wo);
     if (result.status != Platform::Window::OpenStatus::Opened) return result;
     m_renderer = std::make_unique<Platform::Renderer>(m_window.RendererHandle());
     m_textures = std::make_unique<Platform::TextureCache>(m_window.RendererHandle());
@@ -142,7 +191,11 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
     handlers.text = [&](std::string_view text) {
         if (m_options.feedInput) Platform::InputFeeder::TypeText(text);
     };
-    handlers.focusLost = [&] { m_keyboard.ReleaseAll(); };
+    handlers.focusLost = [&] {
+        m_keyboard.ReleaseAll();
+        // A player who left the window is not there to steer: a running level pauses.
+        Corvala::LevelPause::PauseActive();
+    };
     handlers.quit = [&] { m_stopRequested = true; };
     m_window.PollEvents(handlers);
     if (callbacks.frameTime) dt = callbacks.frameTime(dt);

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/AdLayer.h"
@@ -18,6 +20,14 @@
 
 namespace Quillfen::App {
 
+// How the player asked for the desktop window (`--window WxH`, `--fullscreen`). Without a size
+// the window opens where the player left it, or at the largest portrait size that fits the
+// display; windows on SDL's offscreen driver keep the size they ask for.
+struct DesktopWindow {
+    std::optional<std::pair<int, int>> size;
+    bool fullscreen = false;
+};
+
 // The game in a window: each frame polls the window's events and feeds them to the engine's input
 // (mouse as the mouse, fingers and the keyboard's steering and taps as touches), sets the screen
 // size, steps the engine by the real frame time (clamped), draws the scene through the main
@@ -25,8 +35,18 @@ namespace Quillfen::App {
 // come, and shows the frame.
 class GameWindow {
 public:
+    static inline DesktopWindow Desktop;
+    // "WxH" with both from 100 to 16384; false for anything else.
+    static bool ParseWindowSize(const std::string& text, int& width, int& height);
+    // Preference keys of the remembered window.
+    static constexpr const char* kPlacementKeys[4] = {"desktop_window_x", "desktop_window_y", "desktop_window_w",
+                                                      "desktop_window_h"};
+
     struct Options {
         Platform::Window::Options window;
+        // The window's own width and height are meant (`play --window-size`): no fitting to the
+        // display, no remembered place.
+        bool sizeGiven = false;
         std::string screenshotPath;  // empty: no screenshot
         double screenshotAt = 0;     // seconds of frame time since the loop started
         bool stopAfterScreenshot = false;
@@ -114,6 +134,7 @@ private:
     Platform::KeyboardControl m_keyboard;
     Platform::FrameStats m_stats;
     bool m_looksRegistered = false;
+    bool m_rememberPlacement = false;
     double m_elapsed = 0;
     bool m_stopRequested = false;
 };

@@ -9,8 +9,10 @@
 #include "level/MainGameState.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/services/Translation.h"
 #include "scenes/LevelPalette.h"
 #include "scoring/FerverTimeInUi.h"
+#include "scoring/LevelPause.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/TimeAndStarUi.h"
 #include "scoring/UIGameplay.h"
@@ -148,7 +150,10 @@ void LevelHud::DrawItems(Platform::Renderer& r, const Corvala::LevelSceneBuilder
                  LevelPalette::Boxes[static_cast<std::size_t>(i % 3)]);
     if (items->IsHandTutorialShown()) {
         DrawHand(r);
-        Text(r, "hold and slide to steer", 140, 1400, 800, 80, 60, kText, TextStyle::Horizontal::Center);
+        // A lift froze the level: holding again goes on.
+        const bool lifted = MainGameState::MainGamePlayState == MainGameState::GameState::GameOver;
+        Text(r, Platform::Translation::Get(lifted ? "HOLD_TO_CONTINUE" : "HOLD_AND_SLIDE"), 140, 1400, 800, 80, 60,
+             kText, TextStyle::Horizontal::Center);
     }
 }
 
@@ -260,7 +265,7 @@ void LevelHud::Draw(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Par
     // The first-time tutorial pauses the level the same way a halt does; its hand says why.
     const bool tutorial = parts.mainItemEffect != nullptr && parts.mainItemEffect->IsHandTutorialShown();
     const UIPopUpManager* popups = UIPopUpManager::Instance();
-    const HaltBand band = HaltBandFor(state == MainGameState::GameState::GameOver, tutorial,
+    const HaltBand band = HaltBandFor(state == MainGameState::GameState::GameOver && !Corvala::LevelPause::IsActivePaused(), tutorial,
                                       popups != nullptr && popups->NewestShowingPopUp() != nullptr,
                                       parts.uiGameplay != nullptr && parts.uiGameplay->m_canContinue);
     if (band == HaltBand::TapToContinue)

@@ -1,5 +1,6 @@
 #include "app/WindowPlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -12,16 +13,19 @@
 #include "app/LevelHud.h"
 #include "audio/SoundManager.h"
 #include "chart/ChartVerdict.h"
+#include "chart/GameLayerConfig.h"
 #include "chart/TovikConfig.h"
 #include "core/Enums.h"
 #include "core/EventDispatcher.h"
 #include "data/GameManager.h"
 #include "ui/UIPopUpManager.h"
 #include "data/QFGameConfig.h"
+#include "level/Box.h"
 #include "level/BoxSpawnerController.h"
 #include "level/LevelSongClock.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/InputFeeder.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Random.h"
@@ -48,6 +52,7 @@ namespace {
 
 constexpr int kLevel = static_cast<int>(SceneID::MainGame);
 constexpr int kResult = static_cast<int>(SceneID::GameResult);
+constexpr int kHome = static_cast<int>(SceneID::MenuHome);
 
 // A catalogue song's chart and music, with the music on the device.
 bool LoadSongForWindow(std::int32_t id, std::string& name, std::string& error) {
@@ -109,16 +114,66 @@ struct Level {
     double endedAt = 0;
     bool momentSeen = false;
     bool leftByBack = false;  // the back button left the level
+    long sceneChanges = 0;
+    long partsFor = -1;
+    bool debugMeter = false;
+    static constexpr int kSelfFinger = 90;
+    std::optional<Platform::Vector2> glassFinger;  // the finger of a halt capture
 
     void BeforeStep(float) {
         if (options.beforeFrame) options.beforeFrame(frame);
-        // An unattended run (autoplay, a capture) starts the level with one tap of its own.
-        const bool selfStart = options.autoplay || !options.screenshotPath.empty();
         const Platform::Vector2 centre{static_cast<float>(Platform::Screen::Width()) / 2,
                                        static_cast<float>(Platform::Screen::Height()) / 2};
-        if (selfStart && frame == 2) Platform::InputFeeder::TouchBegan(90, centre);
-        if (selfStart && frame == 3) Platform::InputFeeder::TouchEnded(90, centre);
+        if (SteersIntoGlass()) {
+            SteerIntoGlass(centre);
+        } else if (options.autoplay || !options.screenshotPath.empty()) {
+            // An unattended run (autoplay, a capture) starts the level with one tap of its own.
+            if (frame == 2) Platform::InputFeeder::TouchBegan(kSelfFinger, centre);
+            if (frame == 3) Platform::InputFeeder::TouchEnded(kSelfFinger, centre);
+        }
         ++frame;
+    }
+
+    // A picture of a halt with nobody at the window: a finger of the run's own steers the gun
+    // into the first glass box.
+    bool SteersIntoGlass() const {
+        return !options.autoplay && options.screenshotMoment == WindowPlay::Options::Moment::Halt;
+    }
+
+    // Holds a finger from the level's start (so the first level's tutorial never halts on a lift)
+    // and drags it, a little each frame, toward the nearest glass box ahead of the gun.
+    void SteerIntoGlass(Platform::Vector2 centre) {
+        if (frame == 2) {
+            glassFinger = centre;
+            Platform::InputFeeder::TouchBegan(kSelfFinger, *glassFinger);
+            return;
+        }
+        const Platform::Camera* camera = Platform::Camera::Main();
+        if (!glassFinger || camera == nullptr || parts.player == nullptr ||
+            SceneLoader::ActiveBuildIndex() != kLevel)
+            return;
+        const float playerZ = parts.player->GetPosition().z;
+        const Platform::Node* glass = nullptr;
+        for (const Platform::Node* object : parts.road != nullptr ? parts.road->GetChildren()
+                                                                  : std::vector<Platform::Node*>{}) {
+            const auto* box = object->GetComponent<Corvala::Box>();
+            if (!object->ActiveInHierarchy() || box == nullptr || !box->IsColliderOn() ||
+                object->GetLayer() != Corvala::GameLayerConfig::Layer_Prop || object->GetPosition().z < playerZ)
+                continue;
+            if (glass == nullptr || object->GetPosition().z < glass->GetPosition().z) glass = object;
+        }
+        if (glass == nullptr) return;
+        // World units per screen pixel where the gun reads the finger.
+        const float y = glassFinger->y;
+        const float unitsPerPixel = (camera->ScreenToWorldPoint({centre.x + 100, y, 3}).x -
+                                     camera->ScreenToWorldPoint({centre.x, y, 3}).x) /
+                                    100;
+        const float dx = glass->GetPosition().x - parts.player->GetPosition().x;
+        if (!(unitsPerPixel > 0) || std::fabs(dx) < 0.02f) return;
+        // The gun moves several times as far as the finger: a quarter of the way does not overshoot.
+        const float step = std::clamp(dx / unitsPerPixel * 0.25f, -12.0f, 12.0f);
+        glassFinger->x = std::clamp(glassFinger->x + step, 1.0f, static_cast<float>(Platform::Screen::Width()) - 1);
+        Platform::InputFeeder::TouchMoved(kSelfFinger, *glassFinger);
     }
 
     // The level's clock says whether the music is still a song clock to measure against; the
@@ -163,7 +218,13 @@ struct Level {
             momentSeen = true;
             window.RequestScreenshot(options.screenshotPath, elapsed + options.momentDelay);
         }
+        // A restart builds the level anew: its parts are found again.
+        if (sceneChanges != partsFor) {
+            parts = {};
+            look = nullptr;
+        }
         if (parts.gameController == nullptr && SceneLoader::ActiveBuildIndex() == kLevel) {
+            partsFor = sceneChanges;
             parts = LevelSceneBuilder::Find(*SceneLoader::ActiveScene());
             if (Platform::Node* node = SceneLoader::ActiveScene()->FindNode("LevelLook"))
                 look = node->GetComponent<Corvala::LevelLook>();
@@ -180,7 +241,7 @@ struct Level {
         if (!Corvala::UIGameplay::LastEndReason.empty())
             End("GameOver");
         else
-            End(leftByBack ? "Left" : "GameEnded");
+            End(leftByBack || SceneLoader::ActiveBuildIndex() == kHome ? "Left" : "GameEnded");
     }
 
     void End(const char* state) {
@@ -200,8 +261,12 @@ struct Level {
         if (!down) return;
         if (action == Platform::KeyAction::Back && !ended) {
             GameManager& game = GameManager::Instance();
-            // Only a back action that is there can leave the level.
-            leftByBack = leftByBack || game.ButtonBackActionCount() > 0;
+            // Only the level's own back action leaves it, in debug mode; outside it the back button
+            // pauses, and over a popup it closes the popup.
+            const UIPopUpManager* popups = UIPopUpManager::Instance();
+            const bool popupShowing = popups != nullptr && popups->NewestShowingPopUp() != nullptr;
+            leftByBack = leftByBack || (game.ButtonBackActionCount() > 0 && QFGameConfig::Instance().IsDebugMode &&
+                                        !popupShowing);
             game.ExcuteButtonBackAction();
         }
         if (action == Platform::KeyAction::Tap && ended && options.nextSongOnEnter) {
@@ -215,7 +280,7 @@ struct Level {
         if (!ended && UIPopUpManager::Instance() != nullptr && UIPopUpManager::Instance()->NewestShowingPopUp() != nullptr)
             return;
         if (!ended) {
-            hud.Draw(renderer, parts, frameMs, QFGameConfig::Instance().IsDebugMode);
+            hud.Draw(renderer, parts, frameMs, debugMeter);
             return;
         }
         LevelHud::Counters counters{EndTitle(result.endState, result.endReason),
@@ -231,6 +296,8 @@ struct Level {
     bool Play() {
         if (options.seed) Platform::Random::Seed(*options.seed);
         QFGameConfig& config = QFGameConfig::Instance();
+        // The frame-time meter is the tester's; autoplay turns debug mode on only to steer.
+        debugMeter = config.IsDebugMode;
         if (options.autoplay) {
             config.IsDebugMode = true;
             config.DebugConfig.IsAutoPlay = true;
@@ -247,7 +314,9 @@ struct Level {
         };
         callbacks.key = [this](Platform::KeyAction action, bool down) { Key(action, down); };
         callbacks.drawOverlay = [this](Platform::Renderer& r) { Draw(r); };
+        const int changes = SceneLoader::AddSceneChangedHandler([this](Platform::Scene&) { ++sceneChanges; });
         const GameWindow::RunResult run = window.Run(callbacks);
+        SceneLoader::RemoveSceneChangedHandler(changes);
         result.screenshotTaken = result.screenshotTaken || run.screenshotTaken;
         if (!run.error.empty()) result.message = run.error;
         if (!ended)
@@ -274,6 +343,7 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
     GameWindow::Options wo;
     wo.window.offscreen = options.offscreen;
     if (options.windowWidth > 0 && options.windowHeight > 0) {
+        wo.sizeGiven = true;
         wo.window.width = options.windowWidth;
         wo.window.height = options.windowHeight;
     }
@@ -298,6 +368,8 @@ WindowPlay::Result WindowPlay::Run(const Options& options) {
     SceneLoader::RegisterBuilder(kLevel, "MainGame", Corvala::GameScenes::BuildLevelWithLooks);
     // The counters stand in for the result screen.
     SceneLoader::RegisterBuilder(kResult, "GameResult", [](Platform::Scene&) {});
+    // So does the end of a level left for home from the pause.
+    SceneLoader::RegisterBuilder(kHome, "MenuHome", [](Platform::Scene&) {});
 
     const std::vector<std::int32_t> packaged = PackagedSongs();
     std::optional<std::int32_t> song = options.songId;

@@ -49,6 +49,11 @@ void PlayerController::Update() {
     m_touchPresent = any && m_touch.phase != Platform::TouchPhase::Ended &&
                      m_touch.phase != Platform::TouchPhase::Canceled;
 
+    if (m_setted && m_touchPresent && m_touch.fingerId != m_dragFinger) {
+        m_dragFinger = m_touch.fingerId;
+        m_lastPosCursor = FingerWorldX(m_touch.position);
+        m_lastAlphaPosCursor = 0;
+    }
     if (MainGameState::MainGamePlayState != State::GameOver) {
         GetTouchDown();
     } else if (m_touchPresent && m_touch.phase == Platform::TouchPhase::Began) {
@@ -72,13 +77,15 @@ float PlayerController::FingerWorldX(Platform::Vector2 screen) const {
 
 void PlayerController::GetTouchDown() {
     if (!m_touchPresent || m_setted) return;
+    m_dragFinger = m_touch.fingerId;
     m_lastPosCursor = FingerWorldX(m_touch.position);
     StartInputControl();
 }
 
 void PlayerController::StartInputControl() {
-    if (TovikConfig::IsTutorialForTheFirstTime && m_mainItemEffect != nullptr)
-        m_mainItemEffect->DisableHandTutorial();
+    // Also when the tutorial was called off after the hand came up (an autoplay run): a hand
+    // left on screen would tell a steering player to do what they already do.
+    if (m_mainItemEffect != nullptr) m_mainItemEffect->DisableHandTutorial();
     m_setted = true;
     Post(EventInGameConfig::StartGame);
     if (m_playerCollider != nullptr) m_playerCollider->SetEnabled(true);

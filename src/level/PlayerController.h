@@ -65,6 +65,9 @@ private:
     // The first touch of this frame; a finger that ended this frame counts as gone.
     Platform::Touch m_touch;
     bool m_touchPresent = false;
+    // The finger the drag is anchored to: when it lifts while another stays down, the drag goes on
+    // with that one, anchored afresh (a mouse let go while a key still holds the keyboard's finger).
+    int m_dragFinger = 0;
     Platform::Vector3 m_cursorPos;
     Platform::Vector3 m_nextBoxPos;
 };

@@ -40,6 +40,7 @@
 #include "scoring/TimeAndStarUi.h"
 #include "scenes/ContinuePopUpTemplate.h"
 #include "scenes/PopUpLayerBuilder.h"
+#include "scoring/LevelPause.h"
 #include "scoring/UIGameplay.h"
 
 namespace Quillfen::Corvala {
@@ -274,9 +275,10 @@ void LevelSceneBuilder::Build(Scene& scene) {
     items->SetFirework(firework);
     ui->SetParts({controller, progress, fever, spawnerController});
     ui->SetParentFPS(display);
-    // The level's popup layer, for the continue offer.
+    // The level's popup layer, for the continue offer and the pause.
     PopUpLayerBuilder::Build(scene);
     ui->SetTemplatePopupContinue(&ContinuePopUpTemplate::Template());
+    display->AddComponent<LevelPause>()->SetSpawner(spawnerController);
     spawner->SetParts({spawnerController, speed, gun, spawnPoint, keys, road, reader, player});
     spawnerController->SetParts({controller, spawner, speed, road, reader, ui, items});
     playerController->SetParts({spawnerController, controller, items, gunVolume, camera});

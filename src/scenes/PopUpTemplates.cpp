@@ -22,6 +22,7 @@
 #include "ui/UIPopUpGameConsent.h"
 #include "ui/UIPopUpLeaderboardSong.h"
 #include "ui/UIPopUpNotification.h"
+#include "ui/UIPopUpPause.h"
 #include "ui/UIPopUpResources.h"
 #include "ui/UIPopUpSetting.h"
 #include "ui/UIPopUpShop.h"
@@ -177,6 +178,19 @@ UIPopUp* BuildCalibration(Node& root) {
     return popup;
 }
 
+UIPopUp* BuildPause(Node& root) {
+    Node* panel = PopUpLook::Panel(root, {820, 900});
+    auto* popup = root.AddComponent<UIPopUpPause>();
+    popup->m_txtTitle = PopUpLook::Title(*panel, "");
+    popup->m_txtHint = PopUpLook::Body(*panel, 200, 300, "", 40, Platform::Text::Alignment::MiddleCenter);
+    popup->m_btnResume =
+        PopUpLook::MakeButton(*panel, "OnButtonResume", ScriptLocalization::Get("RESUME"), true, 470, 560);
+    popup->m_btnRestart =
+        PopUpLook::MakeButton(*panel, "OnButtonRestart", ScriptLocalization::Get("RESTART"), false, 290, 560);
+    popup->m_btnHome = PopUpLook::MakeButton(*panel, "OnButtonHome", ScriptLocalization::Get("HOME"), false, 110, 560);
+    return popup;
+}
+
 }  // namespace
 
 void PopUpTemplates::RegisterAll() {
@@ -192,6 +206,7 @@ void PopUpTemplates::RegisterAll() {
     UIPopUpResources::Register(UIPopUpShop::kResourcePath, {"", ShopPopUpBuilder::Build});
     UIPopUpResources::Register(UIPopUpLeaderboardSong::kResourcePath, {"", LeaderboardSongPopUpBuilder::Build});
     UIPopUpResources::Register(GMManager::kResourcePath, {"", GMToolPopUpBuilder::Build});
+    UIPopUpResources::Register(UIPopUpPause::kResourcePath, {"", BuildPause});
 }
 
 }  // namespace Quillfen

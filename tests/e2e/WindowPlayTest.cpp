@@ -15,6 +15,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
+#include "e2e/RoadProbe.h"
 #include "support/ChartFixtures.h"
 #include "support/LevelFixture.h"
 
@@ -40,28 +41,6 @@ void PushMouse(Uint32 type, int x, int y) {
         e.button.y = y;
     }
     SDL_PushEvent(&e);
-}
-
-void PushKey(SDL_Keycode code, Uint32 type) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = code;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
-
-// The nearest note box still ahead of the gun, if any.
-const Quillfen::Platform::Node* NextBox(const Quillfen::Platform::Node& node, float playerZ,
-                                        const Quillfen::Platform::Node* best) {
-    if (!node.ActiveInHierarchy()) return best;
-    const auto* box = node.GetComponent<Quillfen::Corvala::Box>();
-    if (box != nullptr && box->IsColliderOn() &&
-        node.GetLayer() != Quillfen::Corvala::GameLayerConfig::Layer_Prop &&
-        node.GetPosition().z > playerZ - 0.3f &&
-        (best == nullptr || node.GetPosition().z < best->GetPosition().z))
-        best = &node;
-    for (const auto* child : node.GetChildren()) best = NextBox(*child, playerZ, best);
-    return best;
 }
 
 // A player with a mouse: taps to start, then holds the button and drags the gun under the next
@@ -177,12 +156,12 @@ TEST_F(WindowPlayTest, SpaceStartsTheLevelAndEscapeLeavesIt) {
     options.beforeFrame = [&](long frame) {
         // No hand tutorial: it waits for a finger held down, which a key tap is not.
         if (frame == 3) Quillfen::Corvala::TovikConfig::IsTutorialForTheFirstTime = false;
-        if (frame == 5) PushKey(SDLK_SPACE, SDL_KEYDOWN);
-        if (frame == 6) PushKey(SDLK_SPACE, SDL_KEYUP);
+        if (frame == 5) PushKey(SDLK_SPACE, true);
+        if (frame == 6) PushKey(SDLK_SPACE, false);
         if (frame == 60)
             playing = Quillfen::Corvala::MainGameState::MainGamePlayState ==
                       Quillfen::Corvala::MainGameState::GameState::Playing;
-        if (frame == 61) PushKey(SDLK_ESCAPE, SDL_KEYDOWN);
+        if (frame == 61) PushKey(SDLK_ESCAPE, true);
     };
     const WindowPlay::Result result = WindowPlay::Run(options);
     ASSERT_EQ(result.status, WindowPlay::Status::Played) << result.message;
@@ -207,11 +186,11 @@ TEST_F(WindowPlayTest, EnterOnTheCountersPlaysTheNextPackagedSong) {
         if (frame == 0) ++levels;
         if (levels > 1) return;
         if (frame == 3) Quillfen::Corvala::TovikConfig::IsTutorialForTheFirstTime = false;
-        if (frame == 5) PushKey(SDLK_SPACE, SDL_KEYDOWN);
-        if (frame == 6) PushKey(SDLK_SPACE, SDL_KEYUP);
-        if (frame == 30) PushKey(SDLK_ESCAPE, SDL_KEYDOWN);  // leaves: the counters show
-        if (frame == 31) PushKey(SDLK_ESCAPE, SDL_KEYUP);
-        if (frame == 50) PushKey(SDLK_RETURN, SDL_KEYDOWN);
+        if (frame == 5) PushKey(SDLK_SPACE, true);
+        if (frame == 6) PushKey(SDLK_SPACE, false);
+        if (frame == 30) PushKey(SDLK_ESCAPE, true);  // leaves: the counters show
+        if (frame == 31) PushKey(SDLK_ESCAPE, false);
+        if (frame == 50) PushKey(SDLK_RETURN, true);
     };
     const WindowPlay::Result result = WindowPlay::Run(options);
     ASSERT_EQ(result.status, WindowPlay::Status::Played) << result.message;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/engine/StderrCapture.h"
 
 namespace Quillfen::Platform {
 
@@ -37,6 +38,8 @@ bool AudioDevice::TryOpen(int sampleRate, int bufferFrames, std::string* error) 
 AudioDevice::Kind AudioDevice::Open(int sampleRate, int bufferFrames, std::string* error) {
     Close();
     std::string reason;
+    // Without a sound card the ALSA library prints a screenful on its own; the game says it once.
+    StderrCapture quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m_subsystem = true;
         if (TryOpen(sampleRate, bufferFrames, &reason))

@@ -11,6 +11,7 @@ void KeyboardControl::OnKey(KeyAction key, bool down) {
             m_right = down;
             break;
         case KeyAction::Tap:
+            m_tapHeld = down;
             if (down) ++m_tapsPending;
             break;
         default:
@@ -19,40 +20,36 @@ void KeyboardControl::OnKey(KeyAction key, bool down) {
 }
 
 void KeyboardControl::ReleaseAll() {
-    m_left = m_right = false;
+    m_left = m_right = m_tapHeld = false;
+    m_tapsPending = 0;
 }
 
 void KeyboardControl::Update(float dt, Vector2 screen, const Sink& sink) {
-    const Vector2 middle = screen * 0.5f;
-    auto emit = [&](PointerEvent::Phase phase, long long id, Vector2 at) {
-        sink(PointerEvent{phase, PointerEvent::Source::Keyboard, id, at});
+    auto emit = [&](PointerEvent::Phase phase) {
+        sink(PointerEvent{phase, PointerEvent::Source::Keyboard, m_id, m_finger});
     };
-    // A tap lasts one frame: its release comes before the next press so taps never overlap.
-    if (m_tapDown) {
-        emit(PointerEvent::Phase::Ended, kTapId, middle);
-        m_tapDown = false;
-    } else if (m_tapsPending > 0) {
-        --m_tapsPending;
-        emit(PointerEvent::Phase::Began, kTapId, middle);
-        m_tapDown = true;
-    }
-
-    const bool held = m_left || m_right;
-    if (held && !m_steering) {
-        m_steering = true;
-        m_finger = middle;
-        emit(PointerEvent::Phase::Began, kSteerId, m_finger);
-        return;
-    }
-    if (!held && m_steering) {
-        m_steering = false;
-        emit(PointerEvent::Phase::Ended, kSteerId, m_finger);
+    if (m_down) {
+        // A new Space press lifts a finger it put down first, so that it is a tap of its own; a
+        // finger held by a movement key just stays down under it.
+        const bool newTap = m_tapsPending > 0 && m_id == kTapId;
+        if (m_id == kSteerId) m_tapsPending = 0;
+        if (!Held() || newTap) {
+            m_down = false;
+            emit(PointerEvent::Phase::Ended);
+            return;
+        }
+    } else if (Held() || m_tapsPending > 0) {
+        m_id = m_tapsPending > 0 ? kTapId : kSteerId;
+        if (m_tapsPending > 0) --m_tapsPending;
+        m_down = true;
+        m_finger = screen * 0.5f;
+        emit(PointerEvent::Phase::Began);
         return;
     }
     const float direction = (m_right ? 1.0f : 0.0f) - (m_left ? 1.0f : 0.0f);
-    if (!m_steering || direction == 0 || dt <= 0) return;
+    if (!m_down || direction == 0 || dt <= 0) return;
     m_finger.x += direction * m_speed * screen.x * dt;
-    emit(PointerEvent::Phase::Moved, kSteerId, m_finger);
+    emit(PointerEvent::Phase::Moved);
 }
 
 }  // namespace Quillfen::Platform

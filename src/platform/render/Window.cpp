@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Quillfen::Platform {
@@ -10,11 +11,63 @@ Window::~Window() {
     Close();
 }
 
+namespace {
+
+// Without a runtime folder no Wayland compositor can be reached, and the Wayland library says so
+// on stderr when SDL tries it ("XDG_RUNTIME_DIR is invalid or not set"), which means nothing to a
+// player. Then SDL is asked for its other video drivers, in its own order; empty when SDL may try
+// all of them (or the player named one).
+std::string QuietVideoDrivers() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') return {};
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime == '/') return {};
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name == nullptr || std::strcmp(name, "wayland") == 0) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    return drivers;
+}
+
+}  // namespace
+
+Window::Placement Window::FitPortrait(const Placement& usable) {
+    const int roomHeight = std::max(0, usable.height - kTitleBarAllowance);
+    int height = std::min(roomHeight, kMaxHeight);
+    int width = height * 9 / 16;
+    if (width > usable.width) {
+        width = std::min(std::max(0, usable.width), kMaxWidth);
+        height = width * 16 / 9;
+    }
+    const int top = usable.y + kTitleBarAllowance + (roomHeight - height) / 2;
+    return {usable.x + (usable.width - width) / 2, top, width, height};
+}
+
+bool Window::Fits(const Placement& w, const Placement& usable) {
+    return w.width >= kMinWidth && w.height >= kMinHeight && w.x >= usable.x &&
+           w.y - kTitleBarAllowance >= usable.y && w.x + w.width <= usable.x + usable.width &&
+           w.y + w.height <= usable.y + usable.height;
+}
+
+std::optional<Window::Placement> Window::CurrentPlacement() const {
+    if (m_window == nullptr) return std::nullopt;
+    if (m_fullscreen) return m_windowed;
+    Placement p;
+    SDL_GetWindowPosition(m_window, &p.x, &p.y);
+    SDL_GetWindowSize(m_window, &p.width, &p.height);
+    return p;
+}
+
 Window::OpenResult Window::Open(const Options& options) {
     Close();
     // Asked for in code, so it wins over SDL_VIDEODRIVER in the environment.
     if (options.offscreen)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else if (const std::string drivers = QuietVideoDrivers(); !drivers.empty())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     // Without a display SDL's video system has no driver to start.
@@ -32,7 +85,7 @@ Window::OpenResult Window::Open(const Options& options) {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (offscreen && !options.offscreen && (asked == nullptr || *asked == '\0')) {
         Close();
-        return {OpenStatus::NoDisplay, "no display available (only SDL's offscreen driver started)"};
+        return {OpenStatus::NoDisplay, "no display available"};
     }
     if (offscreen)
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
@@ -41,15 +94,21 @@ Window::OpenResult Window::Open(const Options& options) {
 
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.width, options.height, flags);
+    Placement place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                    options.width, options.height};
+    SDL_Rect usable{};
+    if (options.fitToDisplay && !offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const Placement area{usable.x, usable.y, usable.w, usable.h};
+        place = options.remembered && Fits(*options.remembered, area) ? *options.remembered : FitPortrait(area);
+    }
+    m_window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (m_window == nullptr) {
         OpenResult result{OpenStatus::Failed, std::string("cannot create the window: ") + SDL_GetError()};
         Close();
         return result;
     }
-    m_fullscreen = options.fullscreen;
+    m_fullscreen = false;
+    if (options.fullscreen) SetFullscreen(true);
 
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!offscreen) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | vsync);
@@ -71,6 +130,8 @@ void Window::Close() {
     if (m_videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m_videoInitialised = false;
     m_mouseDown = false;
+    m_fullscreen = false;
+    m_windowed.reset();
 }
 
 Vector2 Window::PixelSize() const {
@@ -84,10 +145,29 @@ void Window::SetSize(int width, int height) {
     if (m_window != nullptr) SDL_SetWindowSize(m_window, width, height);
 }
 
+// Fullscreen is a frameless window over the whole display it is on. SDL's own fullscreen asks the
+// window manager, and with none (a bare X server, as under xvfb) nothing changes on the screen
+// while SDL reports the display's size: the game then drew a full-display picture into the old
+// small window. Moving and sizing the window ourselves works with or without a window manager.
 void Window::SetFullscreen(bool fullscreen) {
-    if (m_window == nullptr) return;
-    if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
-        m_fullscreen = fullscreen;
+    if (m_window == nullptr || fullscreen == m_fullscreen) return;
+    if (fullscreen) {
+        SDL_Rect display{};
+        const int index = SDL_GetWindowDisplayIndex(m_window);
+        if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &display) != 0) return;
+        m_windowed = CurrentPlacement();
+        SDL_SetWindowBordered(m_window, SDL_FALSE);
+        SDL_SetWindowPosition(m_window, display.x, display.y);
+        SDL_SetWindowSize(m_window, display.w, display.h);
+        SDL_RaiseWindow(m_window);
+        m_fullscreen = true;
+        return;
+    }
+    m_fullscreen = false;
+    SDL_SetWindowBordered(m_window, SDL_TRUE);
+    if (m_windowed) {
+        SDL_SetWindowSize(m_window, m_windowed->width, m_windowed->height);
+        SDL_SetWindowPosition(m_window, m_windowed->x, m_windowed->y);
     }
 }
 

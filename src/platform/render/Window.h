@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,27 @@ namespace Quillfen::Platform {
 // then runs headless) from other failures.
 class Window {
 public:
+    // A window's place and size on the desktop: the top-left corner of its drawing area and that
+    // area's size, in desktop units (display areas are given the same way).
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    // The largest window the game opens on its own (the phone's full-HD portrait screen).
+    static constexpr int kMaxWidth = 1080;
+    static constexpr int kMaxHeight = 1920;
+    // Room kept above the drawing area for the window manager's title bar.
+    static constexpr int kTitleBarAllowance = 32;
+    // Smaller than this a remembered window is not reused.
+    static constexpr int kMinWidth = 180;
+    static constexpr int kMinHeight = 320;
+
+    // The largest 9:16 portrait window (at most 1080 x 1920) whose drawing area and title bar fit
+    // the usable display area, centred in it.
+    static Placement FitPortrait(const Placement& usable);
+    // Whether a window (with its title bar) lies wholly inside the usable area, at a usable size.
+    static bool Fits(const Placement& window, const Placement& usable);
+
     struct Options {
         std::string title = "Quillfen";
         int width = 540;  // portrait by default, like the phone the game was made for
@@ -27,6 +49,10 @@ public:
         // SDL's offscreen video driver: a real window and renderer with nothing on a screen
         // (tests, screenshots on machines without a display).
         bool offscreen = false;
+        // On a real display: place the window by the display instead of width and height - the
+        // remembered placement when it still fits the usable area, else FitPortrait of it.
+        bool fitToDisplay = false;
+        std::optional<Placement> remembered;
     };
     enum class OpenStatus { Opened, NoDisplay, Failed };
     struct OpenResult {
@@ -63,6 +89,8 @@ public:
     void SetFullscreen(bool fullscreen);
     void ToggleFullscreen() { SetFullscreen(!m_fullscreen); }
     bool IsFullscreen() const { return m_fullscreen; }
+    // Where the window is now; while fullscreen, where it was before (where it goes back to).
+    std::optional<Placement> CurrentPlacement() const;
     // The renderer's name ("opengl", "software", ...), for logs.
     std::string RendererName() const;
 
@@ -80,6 +108,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     bool m_videoInitialised = false;
     bool m_fullscreen = false;
+    std::optional<Placement> m_windowed;  // where the window was before it went fullscreen
     bool m_mouseDown = false;
     Vector2 m_mousePosition{};
 };

@@ -61,6 +61,7 @@ TEST(KeyboardControlTest, TapsLastOneFrameAndNeverOverlap) {
     keys.OnKey(KeyAction::Tap, true);
     keys.OnKey(KeyAction::Tap, false);
     keys.OnKey(KeyAction::Tap, true);  // a second tap before the first was seen
+    keys.OnKey(KeyAction::Tap, false);
     for (int i = 0; i < 5; ++i) keys.Update(1.0f / 60, kScreen, r.Sink());
     std::vector<Phase> phases;
     for (const PointerEvent& e : r.events) {
@@ -68,6 +69,46 @@ TEST(KeyboardControlTest, TapsLastOneFrameAndNeverOverlap) {
         phases.push_back(e.phase);
     }
     EXPECT_EQ(phases, (std::vector<Phase>{Phase::Began, Phase::Ended, Phase::Began, Phase::Ended}));
+}
+
+// Space is a finger resting on the glass while it is held; a movement key pressed meanwhile
+// slides that same finger, and the finger lifts only once every key is up.
+TEST(KeyboardControlTest, AHeldSpaceKeepsTheFingerDownAndSteeringMovesIt) {
+    KeyboardControl keys(0.5f);
+    Recorder r;
+    keys.OnKey(KeyAction::Tap, true);
+    for (int i = 0; i < 3; ++i) keys.Update(0.1f, kScreen, r.Sink());
+    keys.OnKey(KeyAction::Right, true);
+    keys.Update(0.1f, kScreen, r.Sink());
+    keys.OnKey(KeyAction::Tap, false);  // Right still holds it
+    keys.Update(0.1f, kScreen, r.Sink());
+    keys.OnKey(KeyAction::Right, false);
+    keys.Update(0.1f, kScreen, r.Sink());
+    keys.Update(0.1f, kScreen, r.Sink());
+    std::vector<Phase> phases;
+    for (const PointerEvent& e : r.events) {
+        EXPECT_EQ(e.id, KeyboardControl::kTapId);
+        phases.push_back(e.phase);
+    }
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::Began, Phase::Moved, Phase::Moved, Phase::Ended}));
+    EXPECT_NEAR(r.events.back().position.x, 270 + 2 * 27, 1e-3);
+    EXPECT_FALSE(keys.Steering());
+}
+
+// A Space press while a movement key holds the finger is no second finger and no lift.
+TEST(KeyboardControlTest, SpaceUnderASteeringFingerAddsNoTouch) {
+    KeyboardControl keys;
+    Recorder r;
+    keys.OnKey(KeyAction::Left, true);
+    keys.Update(0.1f, kScreen, r.Sink());
+    keys.OnKey(KeyAction::Tap, true);
+    keys.OnKey(KeyAction::Tap, false);
+    keys.OnKey(KeyAction::Left, false);
+    keys.Update(0.1f, kScreen, r.Sink());
+    keys.Update(0.1f, kScreen, r.Sink());
+    ASSERT_EQ(r.events.size(), 2u);
+    EXPECT_EQ(r.events[0].phase, Phase::Began);
+    EXPECT_EQ(r.events[1].phase, Phase::Ended);
 }
 
 TEST(KeyboardControlTest, LosingFocusEndsTheDrag) {
