@@ -9,7 +9,6 @@
 #include "app/CatalogueSongLoader.h"
 #include "app/ChartCommands.h"
 #include "app/GameWindow.h"
-#include "app/LevelHud.h"
 #include "audio/SoundManager.h"
 #include "chart/ChartVerdict.h"
 #include "chart/TovikConfig.h"
@@ -80,14 +79,6 @@ bool LoadChart(const WindowPlay::Options& options, std::string& error) {
     return true;
 }
 
-const char* EndTitle(const std::string& state, const std::string& reason) {
-    if (state == "GameEnded") return "Song cleared";
-    if (state == "Left") return "Level left";
-    if (reason == "wrong_shot") return "Halted: glass hit";
-    if (reason == "empty_life") return "Halted: no hearts";
-    return "Level over";
-}
-
 // One level in the open window, until it ends (and the counters are dismissed) or the window closes.
 struct Level {
     Level(const WindowPlay::Options& o, GameWindow& w, WindowPlay::Result& r, std::string name)
@@ -99,7 +90,6 @@ struct Level {
     std::string songName;
     LevelSceneBuilder::Parts parts;
     Corvala::LevelLook* look = nullptr;
-    LevelHud hud;
     std::optional<double> frameTarget;  // the song clock this frame's step was chosen for
     long frame = 0;
     float frameMs = 0;
@@ -210,23 +200,6 @@ struct Level {
         }
     }
 
-    void Draw(Platform::Renderer& renderer) {
-        // A popup over the level (the continue offer) covers the level's display too.
-        if (!ended && UIPopUpManager::Instance() != nullptr && UIPopUpManager::Instance()->NewestShowingPopUp() != nullptr)
-            return;
-        if (!ended) {
-            hud.Draw(renderer, parts, frameMs, QFGameConfig::Instance().IsDebugMode);
-            return;
-        }
-        LevelHud::Counters counters{EndTitle(result.endState, result.endReason),
-                                    songName,
-                                    result.Score,
-                                    result.Star,
-                                    result.CoinCollected,
-                                    options.nextSongOnEnter};
-        hud.DrawCounters(renderer, counters);
-    }
-
     // False when the window was closed or the screenshot was taken: nothing more to play.
     bool Play() {
         if (options.seed) Platform::Random::Seed(*options.seed);
@@ -246,7 +219,6 @@ struct Level {
             AfterStep(dt);
         };
         callbacks.key = [this](Platform::KeyAction action, bool down) { Key(action, down); };
-        callbacks.drawOverlay = [this](Platform::Renderer& r) { Draw(r); };
         const GameWindow::RunResult run = window.Run(callbacks);
         result.screenshotTaken = result.screenshotTaken || run.screenshotTaken;
         if (!run.error.empty()) result.message = run.error;
