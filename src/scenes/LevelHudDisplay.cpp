@@ -52,6 +52,7 @@ constexpr Color kFeverFill{0.45f, 0.9f, 1.0f, 1};
 constexpr Color kSkin{1.0f, 0.88f, 0.78f, 0.95f};
 constexpr float M = LevelHudDisplay::Margin;
 constexpr Vector2 kComboWordAnchor{0.5f, 0.62f};
+constexpr float kBarSideMargin = 110;
 
 // Top-left, top-right and other corner places: anchor and pivot at the same corner.
 Place Corner(Vector2 corner, Vector2 position, Vector2 size) {
@@ -118,7 +119,7 @@ LevelHudDisplay::Built LevelHudDisplay::Build(Platform::Scene& scene) {
 
     // The progress bar across the top with its stars, the score and combo under it.
     const Vector2 top{0.5f, 1}, topLeft{0, 1}, topRight{1, 1};
-    built.progressFill = Bar(safe, "TimeProcess", Place::TopBand(34, 22, 110), Image::FillMethod::Horizontal, 11);
+    built.progressFill = Bar(safe, "TimeProcess", Place::TopBand(34, 22, kBarSideMargin), Image::FillMethod::Horizontal, 11);
     hud->m_progressFill = built.progressFill;
     Node& track = *built.progressFill->GetNode().GetParent();
     for (float mark : MainItemEffect::Layout{}.starMarks) {
@@ -200,7 +201,7 @@ LevelHudDisplay::Built LevelHudDisplay::Build(Platform::Scene& scene) {
     hud->m_glassColor = LevelPalette::GlassRim;
     hud->m_feverColor = kFever;
     hud->Record(*canvasNode);
-    hud->m_laidOutFor = canvas->Size();
+    hud->Relayout(true);
     return built;
 }
 
@@ -215,11 +216,25 @@ void LevelHudDisplay::Record(Node& node) {
 
 // A rectangle keeps its place from its parent's size when it was placed; after the window
 // changes shape, every place is set again, parents first, against the canvas's new size.
-void LevelHudDisplay::Relayout() {
+void LevelHudDisplay::Relayout(bool always) {
     const Vector2 size = m_canvas->Size();
-    if (size == m_laidOutFor) return;
+    if (size == m_laidOutFor && !always) return;
     m_laidOutFor = size;
-    for (const auto& [rect, place] : m_places) UiFactory::SetPlace(*rect, place);
+    const RectTransform* track = m_progressFill->GetNode().GetParent()->GetComponent<RectTransform>();
+    for (const auto& [rect, place] : m_places) {
+        UiFactory::SetPlace(*rect, place);
+        if (rect == track) FitBar();  // before the stars are placed along it
+    }
+}
+
+// On a screen wider than the design the progress bar keeps its design length, centred over the
+// score, rather than running from one corner to the other.
+void LevelHudDisplay::FitBar() {
+    auto* track = m_progressFill->GetNode().GetParent()->GetComponent<RectTransform>();
+    const float width = m_root->GetComponent<RectTransform>()->GetSize().x;
+    constexpr float kDesignWidth = 1080 - 2 * M;
+    if (width > kDesignWidth)
+        track->SetSizeDelta({-(width - kDesignWidth) - 2 * kBarSideMargin, track->GetSizeDelta().y});
 }
 
 // The theme is loaded by the level's looks while the scene is set up; its colours are taken once.
@@ -374,7 +389,7 @@ void LevelHudDisplay::ShowFlights() {
 
 void LevelHudDisplay::LateUpdate() {
     if (m_canvas == nullptr) return;
-    Relayout();
+    Relayout(false);
     Theme();
     const float seconds = Platform::Time::UnscaledDeltaTime();
     m_punch = std::max(0.0f, m_punch - seconds * 4.8f);

@@ -92,7 +92,8 @@ protected:
 
 private:
     void Record(Platform::Node& node);
-    void Relayout();
+    void Relayout(bool always);
+    void FitBar();
     void Theme();
     void ShowCounters();
     void ShowComboWord(float seconds);

@@ -72,6 +72,14 @@ TEST_F(LevelHudDisplayTest, AfterTheWindowChangesShapeTheCountersAreLaidOutAgain
     const auto* score = Hud().Score()->GetNode().GetComponent<RectTransform>();
     EXPECT_NEAR((score->GetWorldMin().x + score->GetWorldMax().x) / 2, 640, 1.0f);
     EXPECT_GT(score->GetWorldMin().x, scoreX);
+    // The progress bar keeps its design length, centred, instead of spanning the wide screen.
+    const auto* bar = Hud().ProgressFill()->GetNode().GetComponent<RectTransform>();
+    const float scale = Hud().GetNode().GetComponent<Platform::Canvas>()->ScaleFactor();
+    EXPECT_NEAR((bar->GetWorldMax().x - bar->GetWorldMin().x) / scale, 1080 - 2 * LevelHudDisplay::Margin - 220, 1.0f);
+    EXPECT_NEAR((bar->GetWorldMin().x + bar->GetWorldMax().x) / 2, 640, 1.0f);
+    // Its stars stand at their marks along it.
+    const auto* last = Hud().Stars().back()->GetNode().GetComponent<RectTransform>();
+    EXPECT_NEAR((last->GetWorldMin().x + last->GetWorldMax().x) / 2, bar->GetWorldMax().x, 1.0f);
 }
 
 TEST_F(LevelHudDisplayTest, EveryCounterStaysInsideTheScreenAtEveryWindowShape) {
