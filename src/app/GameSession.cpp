@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/GameWindow.h"
-#include "app/LevelHud.h"
 #include "audio/SoundManager.h"
 #include "chart/TovikConfig.h"
 #include "core/Enums.h"
@@ -160,8 +159,6 @@ GameSession::Result GameSession::RunHeadlessWithoutDrawing(const Driver& driver,
 GameSession::Result GameSession::Run(const Driver& driver, const std::function<void(const SceneEvent&)>& onSceneDrawn) {
     Result result;
     if (m_options.headless) SoundManager::EngineSettings.RunMode = Platform::AudioSystem::Mode::Virtual;
-    // The frame-time meter is the tester's; autoplay turns debug mode on only to steer.
-    const bool debugMeter = QFGameConfig::Instance().IsDebugMode;
     if (m_options.autoplay) SetAutoplay(true);
     Corvala::GameScenes::Register();
 
@@ -194,31 +191,12 @@ GameSession::Result GameSession::Run(const Driver& driver, const std::function<v
     if (m_window == nullptr) {
         result = RunHeadlessWithoutDrawing(driver, onSceneDrawn);
     } else {
-        LevelHud hud;
-        Corvala::LevelSceneBuilder::Parts parts;
-        long partsFor = -1;
-        long sceneChanges = 0;
-        const int handler = SceneLoader::AddSceneChangedHandler([&](Platform::Scene&) { ++sceneChanges; });
-        float frameMs = 0;
         GameWindow::Callbacks callbacks;
         callbacks.frameTime = [](float dt) { return Corvala::LevelSongClock::FrameTime(dt); };
         callbacks.beforeStep = [&](float) { BeforeStep(driver); };
-        callbacks.afterStep = [&](float dt) {
-            frameMs = dt * 1000;
-            AfterStep(dt);
-        };
+        callbacks.afterStep = [&](float dt) { AfterStep(dt); };
         callbacks.key = [&](Platform::KeyAction action, bool down) {
             if (down && action == Platform::KeyAction::Back) PressKey(Key::Back);
-        };
-        callbacks.drawOverlay = [&](Platform::Renderer& renderer) {
-            const int index = SceneLoader::ActiveBuildIndex();
-            if (index != kLevel) return;
-            // The level's parts are found again after every scene change.
-            if (partsFor != sceneChanges) {
-                parts = Corvala::LevelSceneBuilder::Find(*SceneLoader::ActiveScene());
-                partsFor = sceneChanges;
-            }
-            hud.Draw(renderer, parts, frameMs, debugMeter);
         };
         callbacks.screenshotTaken = [&](bool ok, const std::string& error) {
             if (m_screenshotDone) {
@@ -231,7 +209,6 @@ GameSession::Result GameSession::Run(const Driver& driver, const std::function<v
         };
         callbacks.afterDraw = [&] { AfterDraw(onSceneDrawn); };
         const GameWindow::RunResult run = window.Run(callbacks);
-        SceneLoader::RemoveSceneChangedHandler(handler);
         result.frames = run.frames;
         if (m_options.frameStats)
             for (const std::string& line : window.Stats().Lines()) std::printf("%s\n", line.c_str());

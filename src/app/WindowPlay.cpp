@@ -10,7 +10,6 @@
 #include "app/CatalogueSongLoader.h"
 #include "app/ChartCommands.h"
 #include "app/GameWindow.h"
-#include "app/LevelHud.h"
 #include "audio/SoundManager.h"
 #include "chart/ChartVerdict.h"
 #include "chart/GameLayerConfig.h"
@@ -85,14 +84,6 @@ bool LoadChart(const WindowPlay::Options& options, std::string& error) {
     return true;
 }
 
-const char* EndTitle(const std::string& state, const std::string& reason) {
-    if (state == "GameEnded") return "Song cleared";
-    if (state == "Left") return "Level left";
-    if (reason == "wrong_shot") return "Halted: glass hit";
-    if (reason == "empty_life") return "Halted: no hearts";
-    return "Level over";
-}
-
 // One level in the open window, until it ends (and the counters are dismissed) or the window closes.
 struct Level {
     Level(const WindowPlay::Options& o, GameWindow& w, WindowPlay::Result& r, std::string name)
@@ -104,7 +95,6 @@ struct Level {
     std::string songName;
     LevelSceneBuilder::Parts parts;
     Corvala::LevelLook* look = nullptr;
-    LevelHud hud;
     std::optional<double> frameTarget;  // the song clock this frame's step was chosen for
     long frame = 0;
     float frameMs = 0;
@@ -116,7 +106,6 @@ struct Level {
     bool leftByBack = false;  // the back button left the level
     long sceneChanges = 0;
     long partsFor = -1;
-    bool debugMeter = false;
     static constexpr int kSelfFinger = 90;
     std::optional<Platform::Vector2> glassFinger;  // the finger of a halt capture
 
@@ -275,29 +264,10 @@ struct Level {
         }
     }
 
-    void Draw(Platform::Renderer& renderer) {
-        // A popup over the level (the continue offer) covers the level's display too.
-        if (!ended && UIPopUpManager::Instance() != nullptr && UIPopUpManager::Instance()->NewestShowingPopUp() != nullptr)
-            return;
-        if (!ended) {
-            hud.Draw(renderer, parts, frameMs, debugMeter);
-            return;
-        }
-        LevelHud::Counters counters{EndTitle(result.endState, result.endReason),
-                                    songName,
-                                    result.Score,
-                                    result.Star,
-                                    result.CoinCollected,
-                                    options.nextSongOnEnter};
-        hud.DrawCounters(renderer, counters);
-    }
-
     // False when the window was closed or the screenshot was taken: nothing more to play.
     bool Play() {
         if (options.seed) Platform::Random::Seed(*options.seed);
         QFGameConfig& config = QFGameConfig::Instance();
-        // The frame-time meter is the tester's; autoplay turns debug mode on only to steer.
-        debugMeter = config.IsDebugMode;
         if (options.autoplay) {
             config.IsDebugMode = true;
             config.DebugConfig.IsAutoPlay = true;
@@ -313,7 +283,6 @@ struct Level {
             AfterStep(dt);
         };
         callbacks.key = [this](Platform::KeyAction action, bool down) { Key(action, down); };
-        callbacks.drawOverlay = [this](Platform::Renderer& r) { Draw(r); };
         const int changes = SceneLoader::AddSceneChangedHandler([this](Platform::Scene&) { ++sceneChanges; });
         const GameWindow::RunResult run = window.Run(callbacks);
         SceneLoader::RemoveSceneChangedHandler(changes);

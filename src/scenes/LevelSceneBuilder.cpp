@@ -39,6 +39,7 @@
 #include "scoring/SpriteToText.h"
 #include "scoring/TimeAndStarUi.h"
 #include "scenes/ContinuePopUpTemplate.h"
+#include "scenes/LevelHudDisplay.h"
 #include "scenes/PopUpLayerBuilder.h"
 #include "scoring/LevelPause.h"
 #include "scoring/UIGameplay.h"
@@ -252,21 +253,23 @@ void LevelSceneBuilder::Build(Scene& scene) {
     coinIcon->SetLocalPosition({3, 8, 0});
     items->SetCoinIcon(coinIcon);
     progress->SetMainItemEffect(items);
-    Node* progressBar = scene.CreateNode("TimeProcess", display);
-    auto* progressFill = progressBar->AddComponent<Platform::Image>();
-    progressFill->SetFillAmount(0);
-    progress->SetBar(progressFill,
-                     scene.CreateNode("TimeNode", progressBar)->AddComponent<Platform::Slider>());
-    auto* feverFill = scene.CreateNode("FerverBar", display)->AddComponent<Platform::Image>();
-    feverFill->fillMethod = Platform::Image::FillMethod::Vertical;
-    fever->SetBar(feverFill);
+    // The display's pictures are on the HUD canvas; the progress and fever displays fill their
+    // own bars there.
+    const LevelHudDisplay::Built hud = LevelHudDisplay::Build(scene);
+    hud.progressFill->SetFillAmount(0);
+    progress->SetBar(hud.progressFill,
+                     scene.CreateNode("TimeNode", &hud.progressFill->GetNode())->AddComponent<Platform::Slider>());
+    fever->SetBar(hud.feverFill);
+    // The earned-star sprites stay in the display's own space; the HUD shows the stars earned.
+    Node* starMarks = scene.CreateNode("StarMarks", display);
     std::vector<Platform::SpriteRenderer*> stars;
     for (float mark : MainItemEffect::Layout{}.starMarks) {
-        Platform::SpriteRenderer* star = AddPicture(*progressBar, "Star");
+        Platform::SpriteRenderer* star = AddPicture(*starMarks, "Star");
         star->GetNode().SetLocalPosition({mark, 0, 0});
         star->spriteName = "star_empty";
         stars.push_back(star);
     }
+    hud.hud->SetParts({items, progress, fever, {stars.begin(), stars.end()}, ui});
     items->SetStars(std::move(stars));
     Node* firework = scene.CreateNode("FireWorkFinish", road);
     firework->AddComponent<ParticleEffect>()->playOnEnable = true;
@@ -274,7 +277,7 @@ void LevelSceneBuilder::Build(Scene& scene) {
     firework->SetActive(false);
     items->SetFirework(firework);
     ui->SetParts({controller, progress, fever, spawnerController});
-    ui->SetParentFPS(display);
+    ui->SetParentFPS(hud.frameMeter);
     // The level's popup layer, for the continue offer and the pause.
     PopUpLayerBuilder::Build(scene);
     ui->SetTemplatePopupContinue(&ContinuePopUpTemplate::Template());
@@ -318,6 +321,7 @@ LevelSceneBuilder::Parts LevelSceneBuilder::Find(const Scene& scene) {
     if (Node* miss = scene.FindNode("TrigerForSpriteBox"); miss != nullptr)
         parts.missVolume = miss->GetComponent<TrigerForSpriteBox>();
     if (gun != nullptr) parts.gun = gun->GetComponent<GunBarrelController>();
+    if (Node* hud = scene.FindNode("LevelHud"); hud != nullptr) parts.hud = hud->GetComponent<LevelHudDisplay>();
     return parts;
 }
 

@@ -20,6 +20,7 @@ class FerverTimeManager;
 class GunBarrelController;
 class JsonReader;
 class KeySpawner;
+class LevelHudDisplay;
 class MainGameConfig;
 class MainGameController;
 class MainItemEffect;
@@ -55,6 +56,7 @@ public:
         TimeAndStarUi* timeAndStarUi = nullptr;
         FerverTimeInUi* ferverTimeInUi = nullptr;
         FerverTimeManager* ferverTimeManager = nullptr;
+        LevelHudDisplay* hud = nullptr;  // the display drawn over the road
     };
 
     // Scene settings the level is built with.

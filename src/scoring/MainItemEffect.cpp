@@ -147,7 +147,7 @@ Platform::Routine MainItemEffect::ShowingEndlessMode() {
 Platform::Routine MainItemEffect::IESetImageStar(std::int32_t earned) {
     co_await Platform::WaitForSeconds(m_timeAnimStarFinish);
     const auto star = static_cast<std::size_t>(earned);
-    if (star < m_imgStarts.size()) m_imgStarts[star]->spriteName = "star_full";
+    if (star < m_imgStarts.size()) m_imgStarts[star]->spriteName = FullStarSprite;
 }
 
 void MainItemEffect::ShowFireWorkEndGame(float duration) {

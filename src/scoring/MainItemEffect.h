@@ -25,6 +25,8 @@ class UIGameplay;
 class MainItemEffect : public Platform::Component {
 public:
     using TypeOfCombo = ChangeThemeConfig::TypeOfCombo;
+    // A star mark's picture once its star is earned and shown.
+    static constexpr const char* FullStarSprite = "star_full";
 
     float TimeObjectMove = 2;
     Platform::Ease TypeMove = Platform::Ease::Linear;

@@ -48,7 +48,7 @@ TEST_F(HudTest, AKeyWithEverySlotFullIsPutAwayWithoutAFlight) {
 
 TEST_F(HudTest, StarsAreEarnedAtTheirMarksOnePerStep) {
     Open(EvenNotes(3, 20.0f, 1.0f));  // not started: only this test drives the bar
-    auto* stars = Quillfen::Platform::SceneLoader::ActiveScene()->FindNode("TimeProcess");
+    auto* stars = Quillfen::Platform::SceneLoader::ActiveScene()->FindNode("StarMarks");
     auto* progress = parts.timeAndStarUi;
     auto stepWith = [&](float ratio) {
         for (int i = 0; i < 13; ++i) {

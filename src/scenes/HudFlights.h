@@ -12,7 +12,7 @@ class Node;
 class Scene;
 }  // namespace Quillfen::Platform
 
-namespace Quillfen::App {
+namespace Quillfen::Corvala {
 
 // Keys and coins on their way from the road to their counters. The level moves a flying key
 // node toward its key slot and a coin trail toward the coin icon, in the level's own space; this
@@ -57,4 +57,4 @@ private:
     std::vector<Flight> m_flights;
 };
 
-}  // namespace Quillfen::App
+}  // namespace Quillfen::Corvala

@@ -1,4 +1,4 @@
-#include "app/HudFlights.h"
+#include "scenes/HudFlights.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 
-namespace Quillfen::App {
+namespace Quillfen::Corvala {
 
 using Platform::Node;
 using Platform::Vector2;
@@ -84,4 +84,4 @@ void HudFlights::Update(const Platform::Scene& scene, const Platform::Camera* ca
         it = it->second.seen ? std::next(it) : m_ways.erase(it);
 }
 
-}  // namespace Quillfen::App
+}  // namespace Quillfen::Corvala

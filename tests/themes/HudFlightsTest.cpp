@@ -1,14 +1,14 @@
 // Keys and coins flying from the road to their counters on the HUD's canvas.
 #include <gtest/gtest.h>
 
-#include "app/HudFlights.h"
+#include "scenes/HudFlights.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Screen.h"
 #include "support/LevelFixture.h"
 
-using Quillfen::App::HudFlights;
+using Quillfen::Corvala::HudFlights;
 using Quillfen::Platform::Node;
 using Quillfen::Platform::Vector2;
 using Quillfen::Platform::Vector3;
