@@ -9,7 +9,7 @@ namespace Quillfen::Platform {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // Keys the game reads. Escape is also the phone's back button.
-enum class KeyCode { Escape, Space, Return, LeftArrow, RightArrow };
+enum class KeyCode { Escape, Space, Return, LeftArrow, RightArrow, UpArrow, DownArrow, PageUp, PageDown, Home, End };
 
 struct Touch {
     int fingerId = 0;
@@ -46,7 +46,7 @@ public:
     static bool GetKey(KeyCode key);      // held
     static bool GetKeyDown(KeyCode key);  // pressed in this frame
     static bool GetKeyUp(KeyCode key);    // released in this frame
-    static constexpr int kKeys = 5;
+    static constexpr int kKeys = 11;
 
     static void SetMouseSimulatesTouch(bool on);
     static bool MouseSimulatesTouch();
