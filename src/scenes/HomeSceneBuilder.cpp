@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/GameManager.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
@@ -28,9 +29,9 @@ using Align = Platform::Text::Alignment;
 
 namespace {
 
-constexpr float kTabWidth = 232;
+constexpr int kTabColumns = 4;
 constexpr float kTabGap = 14;
-constexpr float kTabHeight = 92;
+constexpr float kTabHeight = 84;
 
 // A round icon button of the user bar.
 Platform::Button* RoundButton(Platform::Scene& scene, Node* parent, const std::string& name, const Place& place,
@@ -39,14 +40,18 @@ Platform::Button* RoundButton(Platform::Scene& scene, Node* parent, const std::s
                          {0.20f, 0.13f, 0.40f, 1}, 52);
 }
 
-// One tab of the bar, placed after the ones already there.
+// One tab of the bar, in a grid of kTabColumns after the ones already there.
 UIButtonDisplay* Tab(Platform::Scene& scene, Node& bar, const std::string& label) {
-    const auto index = static_cast<float>(bar.GetChildren().size());
-    const Place place{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {index * (kTabWidth + kTabGap), 0}, {kTabWidth, kTabHeight}};
+    const auto index = static_cast<int>(bar.GetChildren().size());
+    const float column = static_cast<float>(index % kTabColumns);
+    const float row = static_cast<float>(index / kTabColumns);
+    const float share = 1.0f / kTabColumns;
+    const Place place{{column * share, 1}, {(column + 1) * share, 1}, {0.5f, 1}, {0, -row * (kTabHeight + kTabGap)},
+                      {-kTabGap, kTabHeight}};
     Node* node = UiFactory::CreateBox(scene, "Tab", &bar, place);
     UiFactory::AddPanel(*node, {0.2f, 0.14f, 0.36f, 0.9f}, {0.2f, 0.14f, 0.36f, 0.9f}, kTabHeight / 2);
     auto* display = node->AddComponent<UIButtonDisplay>();
-    display->m_txtContent = S::Label(scene, node, "Label", Place::Fill(), label, 36, S::TextDim, Align::MiddleCenter, true);
+    display->m_txtContent = S::Label(scene, node, "Label", Place::Fill(), label, 34, S::TextDim, Align::MiddleCenter, true);
     display->m_button = UiFactory::AddButton(*node, "OnButtonChangeTabView", {});
     return display;
 }
@@ -82,7 +87,13 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     user->SetupUserInformation();
 
     // The tab bar: all songs and favourites here; the tag tabs and "My songs" come after them.
-    Node* tabs = UiFactory::CreateBox(scene, "Tabs", canvas, {{0, 1}, {1, 1}, {0, 1}, {40, -226}, {-80, kTabHeight}});
+    // As many rows of tabs as the tags need: all, favourites, the tags, my songs.
+    const std::size_t tabCount =
+        3 + GameManager::ParseStringToListTag(GameManager::Instance().RemoteConfigData().MenuHomeListSongTag).size();
+    const float tabRows = static_cast<float>((tabCount + kTabColumns - 1) / kTabColumns);
+    const float tabsHeight = tabRows * (kTabHeight + kTabGap) - kTabGap;
+    const float listTop = ListTop - kTabHeight + tabsHeight;
+    Node* tabs = UiFactory::CreateBox(scene, "Tabs", canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -222}, {-66, tabsHeight}});
     auto* list = canvas->AddComponent<UISongList>();
     for (const char* term : {"HOME_TAB_ALL", "HOME_TAB_FAVOURITES"}) {
         const int index = static_cast<int>(list->m_btnTabViews.size());
@@ -97,7 +108,7 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
 
     // The list window under the tabs.
     Node* window = UiFactory::CreateBox(scene, "SongList", canvas,
-                                        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -ListTop / 2}, {-56, -ListTop}});
+                                        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -listTop / 2}, {-56, -listTop}});
     window->AddComponent<Platform::RectMask>();
     auto* scroller = window->AddComponent<Platform::RecyclingListView>();
     scroller->content = UiFactory::CreateRect(scene, "Content", window, Place::TopBand(0, 0));
