@@ -162,7 +162,10 @@ std::string UISongListItem::PlayType() const {
 }
 
 void UISongListItem::StartSong() {
-    GameManager::Instance().PlaySong(m_songData, PlayType());
+    // The scene change may take this row with it before PlaySong is done with the song.
+    const SongDataModel song = m_songData;
+    const std::string playType = PlayType();
+    GameManager::Instance().PlaySong(song, playType);
 }
 
 void UISongListItem::OnButtonPlay() {
