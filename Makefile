@@ -40,7 +40,7 @@ fuzz: deps
 
 # The audio, network and storage tests under ThreadSanitizer (clang).
 TSAN := build/tsan
-TSAN_TESTS ?= test_platform_audio|test_audio|test_platform_net|test_platform_storage|test_storage
+TSAN_TESTS ?= test_platform_audio|test_audio|test_platform_net|test_platform_storage|test_storage|test_ads
 tsan: deps
 	@cmake -S . -B $(TSAN) $(CMAKE_COMMON) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQF_TSAN=ON -DQF_BUILD_TESTS=ON >/dev/null
 	@cmake --build $(TSAN) -j $(JOBS) --target quillfen $$(echo "$(TSAN_TESTS)" | tr '|' ' ')

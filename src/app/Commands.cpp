@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AdsCommands.h"
 #include "app/AnalyticsCommands.h"
 #include "app/AudioCommands.h"
 #include "app/ChartCommands.h"
@@ -48,6 +49,7 @@ void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     AddAudioCommands(app, context, exitCode);
     AddPlayCommands(app, context, exitCode);
     AddOnlineCommands(app, context, exitCode);
+    AddAdsCommands(app, context, exitCode);
     AddAnalyticsCommands(app, context, exitCode);
 }
 

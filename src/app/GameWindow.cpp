@@ -7,6 +7,7 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/InputFeeder.h"
+#include "platform/services/AdService.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
@@ -43,6 +44,7 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
 
 GameWindow::GameWindow() = default;
 GameWindow::~GameWindow() {
+    m_adLayer.reset();
     m_uiRenderer.reset();
     m_textures.reset();
     m_renderer.reset();
@@ -76,6 +78,7 @@ void GameWindow::Feed(const Platform::PointerEvent& e) {
 
 Platform::Window::OpenResult GameWindow::Open(const Options& options) {
     m_options = options;
+    m_adLayer.reset();
     m_uiRenderer.reset();
     m_textures.reset();
     m_renderer.reset();
@@ -84,6 +87,9 @@ Platform::Window::OpenResult GameWindow::Open(const Options& options) {
     m_renderer = std::make_unique<Platform::Renderer>(m_window.RendererHandle());
     m_textures = std::make_unique<Platform::TextureCache>(m_window.RendererHandle());
     m_uiRenderer = std::make_unique<Platform::UiRenderer>(*m_textures);
+    m_adLayer = std::make_unique<Platform::AdLayer>(*m_textures);
+    // A player sits at the window and closes ads; a run that only takes a picture has nobody.
+    Platform::AdService::SetSimulatedViewer(options.stopAfterScreenshot);
     if (!m_looksRegistered)
         Platform::LookDrawers::Register(m_sceneRenderer, [this] { return m_textures.get(); });
     m_looksRegistered = true;
@@ -125,6 +131,7 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
     const Clock::time_point start = Clock::now();
     Platform::Window::Handlers handlers;
     auto pointer = [&](const Platform::PointerEvent& e) {
+        if (m_adLayer && m_adLayer->HandlePointer(e, m_window.PixelSize())) return;
         if (m_options.feedInput) Feed(e);
         if (callbacks.pointer) callbacks.pointer(e);
     };
@@ -133,6 +140,12 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
         if (m_options.feedInput) Platform::InputFeeder::MouseWheel(notches, at);
     };
     handlers.key = [&](Platform::KeyAction action, bool down) {
+        // A full-screen ad has the keys: back closes it when it may be closed, nothing else reaches
+        // the game under it.
+        if (action != Platform::KeyAction::Fullscreen && Platform::AdService::Presentation()) {
+            if (action == Platform::KeyAction::Back && down) Platform::AdService::PressClose();
+            return;
+        }
         m_keyboard.OnKey(action, down);
         // Escape is the phone's back button: the game reads it as a key (popups close on it).
         if (const auto code = GameKeyCode(action); code && m_options.feedInput) {
@@ -171,6 +184,7 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
     }
     m_uiRenderer->Draw(*m_renderer);
     if (callbacks.drawOverlay) callbacks.drawOverlay(*m_renderer);
+    if (m_adLayer) m_adLayer->Draw(*m_renderer);
     m_renderer->Flush();
     const Clock::time_point drawn = Clock::now();
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/AdLayer.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/KeyboardControl.h"
 #include "platform/render/CameraProjection.h"
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<Platform::Renderer> m_renderer;
     std::unique_ptr<Platform::TextureCache> m_textures;
     std::unique_ptr<Platform::UiRenderer> m_uiRenderer;
+    std::unique_ptr<Platform::AdLayer> m_adLayer;  // the ad service's ads, over everything
     Platform::SceneRenderer m_sceneRenderer;
     Platform::KeyboardControl m_keyboard;
     Platform::FrameStats m_stats;

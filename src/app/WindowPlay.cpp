@@ -16,6 +16,7 @@
 #include "core/Enums.h"
 #include "core/EventDispatcher.h"
 #include "data/GameManager.h"
+#include "ui/UIPopUpManager.h"
 #include "data/QFGameConfig.h"
 #include "level/BoxSpawnerController.h"
 #include "level/LevelSongClock.h"
@@ -160,7 +161,7 @@ struct Level {
         elapsed += dt;
         if (!momentSeen && !options.screenshotPath.empty() && MomentCame()) {
             momentSeen = true;
-            window.RequestScreenshot(options.screenshotPath, elapsed + WindowPlay::ScreenshotDelay);
+            window.RequestScreenshot(options.screenshotPath, elapsed + options.momentDelay);
         }
         if (parts.gameController == nullptr && SceneLoader::ActiveBuildIndex() == kLevel) {
             parts = LevelSceneBuilder::Find(*SceneLoader::ActiveScene());
@@ -210,6 +211,9 @@ struct Level {
     }
 
     void Draw(Platform::Renderer& renderer) {
+        // A popup over the level (the continue offer) covers the level's display too.
+        if (!ended && UIPopUpManager::Instance() != nullptr && UIPopUpManager::Instance()->NewestShowingPopUp() != nullptr)
+            return;
         if (!ended) {
             hud.Draw(renderer, parts, frameMs, QFGameConfig::Instance().IsDebugMode);
             return;

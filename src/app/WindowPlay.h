@@ -26,6 +26,8 @@ public:
         // Instead of a time: a moment of the level, then ScreenshotDelay seconds.
         enum class Moment { Time, Halt, Fever, Step };  // Step: the theme's first colour step
         Moment screenshotMoment = Moment::Time;
+        // Seconds after the moment the picture is taken.
+        double momentDelay = ScreenshotDelay;
         bool frameStats = false;  // figures printed to stdout at exit
         // The default game: Enter on the counters plays the next packaged song.
         bool nextSongOnEnter = false;

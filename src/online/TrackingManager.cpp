@@ -1,6 +1,7 @@
 #include "online/TrackingManager.h"
 
 #include "data/SongDataModel.h"
+#include "online/OnlineServicesManager.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/services/AnalyticsService.h"
@@ -19,6 +20,8 @@ void TrackingManager::OnEnable() {
             if (HasInstance()) Instance().OnOnlineInitSuccess();
         });
     });
+    // Made after the services came up: their notice is gone, their flag says it.
+    if (OnlineServicesManager::IsInitSuccess && !m_isReady) OnOnlineInitSuccess();
 }
 
 void TrackingManager::OnDisable() {

@@ -4,6 +4,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
+#include "scenes/AdsScreens.h"
 #include "scenes/HomeSceneBuilder.h"
 #include "scenes/LevelLook.h"
 #include "scenes/LevelSceneBuilder.h"
@@ -25,6 +26,7 @@ void GameScenes::BuildLevelWithLooks(Platform::Scene& scene) {
 
 void GameScenes::Register() {
     PopUpLayerBuilder::InstallForEveryScene();
+    AdsScreens::Wire();
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::SplashScreen), "SplashScreen", SplashSceneBuilder::Build);
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::MenuHome), "MenuHome", HomeSceneBuilder::Build);
     SceneLoader::RegisterBuilder(static_cast<int>(SceneID::MainGame), "MainGame", BuildLevelWithLooks);

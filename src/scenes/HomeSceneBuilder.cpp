@@ -15,6 +15,8 @@
 #include "scenes/SongRowBuilder.h"
 #include "ui/UIButtonDisplay.h"
 #include "ui/UIMenuHomeController.h"
+#include "ui/UIPopUpAchievement.h"
+#include "ui/UIPopUpManager.h"
 #include "ui/UISongList.h"
 #include "ui/UISongListItem.h"
 #include "ui/UIUserController.h"
@@ -75,7 +77,7 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     Node* bar = UiFactory::CreateBox(scene, "UserBar", canvas, Place::TopBand(0, 200));
     UiFactory::AddPanel(*bar, {0.10f, 0.05f, 0.24f, 0.92f}, {0.10f, 0.05f, 0.24f, 0.0f}, 0);
     auto* user = bar->AddComponent<UIUserController>();
-    S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {50, 0}, {-640, 0}}, "QUILLFEN", 60, S::Text,
+    S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {44, 0}, {-750, 0}}, "QUILLFEN", 56, S::Text,
              Align::MiddleLeft, true);
     user->m_txtCoin = S::CoinBadge(scene, bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-170, 0}, {300, 96}}, 48);
     Node* badge = user->m_txtCoin->GetNode().GetParent();
@@ -85,6 +87,16 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     RoundButton(scene, bar, "ButtonSetting", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {110, 96}}, "\u2630",
                 "OnButtonSetting", [user] { user->OnButtonSetting(); });
     user->SetupUserInformation();
+    PopUpLayerBuilder::Build(scene);
+    // The achievements, in a popup over the home screen.
+    RoundButton(scene, bar, "ButtonAchievement", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-592, 0}, {96, 96}}, "\u2605",
+                "OnButtonAchievement", [] {
+                    UIPopUpManager* popups = UIPopUpManager::Instance();
+                    if (popups == nullptr) return;
+                    popups->PlayButtonSound();
+                    popups->CreatePopUp(UIPopUpAchievement::kResourcePath, PopUpAppearType::ScaleSmallToBig,
+                                        UIPopUpManager::kAppearTime, {}, true, true);
+                });
 
     // The tab bar: all songs and favourites here; the tag tabs and "My songs" come after them.
     // As many rows of tabs as the tags need: all, favourites, the tags, my songs.
@@ -131,8 +143,6 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     S::Label(scene, notice, "Text", Place::Fill(), S::Term("HOME_BACK_AGAIN"), 40, S::Text, Align::MiddleCenter, true);
     notice->SetActive(false);
     home->m_objBackNotice = notice;
-
-    PopUpLayerBuilder::Build(scene);
 }
 
 }  // namespace Quillfen::Corvala

@@ -38,6 +38,8 @@
 #include "scoring/ScoreToSprite.h"
 #include "scoring/SpriteToText.h"
 #include "scoring/TimeAndStarUi.h"
+#include "scenes/ContinuePopUpTemplate.h"
+#include "scenes/PopUpLayerBuilder.h"
 #include "scoring/UIGameplay.h"
 
 namespace Quillfen::Corvala {
@@ -272,6 +274,9 @@ void LevelSceneBuilder::Build(Scene& scene) {
     items->SetFirework(firework);
     ui->SetParts({controller, progress, fever, spawnerController});
     ui->SetParentFPS(display);
+    // The level's popup layer, for the continue offer.
+    PopUpLayerBuilder::Build(scene);
+    ui->SetTemplatePopupContinue(&ContinuePopUpTemplate::Template());
     spawner->SetParts({spawnerController, speed, gun, spawnPoint, keys, road, reader, player});
     spawnerController->SetParts({controller, spawner, speed, road, reader, ui, items});
     playerController->SetParts({spawnerController, controller, items, gunVolume, camera});

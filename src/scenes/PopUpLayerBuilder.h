@@ -16,9 +16,8 @@ public:
     static constexpr int kSortingOrder = 100;
 
     static UIPopUpManager* Build(Platform::Scene& scene);
-    // Every scene the game loads gets its popup layer, the templates are registered and popups
-    // asked for by path from below the popup layer (start-up, result screen) open in it. Once per
-    // process; calling it again changes nothing.
+    // Every scene the game loads gets its popup layer (unless its builder made one) and the
+    // templates are registered. Once per process; calling it again changes nothing.
     static void InstallForEveryScene();
 };
 

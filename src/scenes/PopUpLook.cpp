@@ -62,6 +62,8 @@ Text* PopUpLook::Title(Node& panel, const std::string& text) {
     label->text = text;
     label->fontName = "Bold";
     label->fontSize = 58;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = 36;
     label->color = kTitle;
     label->alignment = Text::Alignment::MiddleCenter;
     Node* accent = Child(panel, "Accent");
@@ -80,6 +82,8 @@ Text* PopUpLook::Body(Node& panel, float top, float bottom, const std::string& t
     auto* label = body->AddComponent<Text>();
     label->text = text;
     label->fontSize = fontSize;
+    label->resizeTextForBestFit = true;
+    label->resizeTextMinSize = 24;
     label->color = kBody;
     label->alignment = alignment;
     return label;
@@ -106,6 +110,8 @@ Platform::Button* PopUpLook::MakeButton(Node& panel, const std::string& actionNa
     caption->text = label;
     caption->fontName = "Bold";
     caption->fontSize = 44;
+    caption->resizeTextForBestFit = true;
+    caption->resizeTextMinSize = 28;
     caption->color = Color::White();
     caption->alignment = Text::Alignment::MiddleCenter;
     return button;

@@ -27,9 +27,9 @@ using Platform::PreferenceStore;
 
 namespace {
 
-constexpr const char* REPLAY = "replay";
-constexpr const char* NEXT_SONG = "next_song";
-constexpr const char* HOME = "home";
+constexpr const char* REPLAY = TrackingEventParameterValue::REPLAY;
+constexpr const char* NEXT_SONG = TrackingEventParameterValue::NEXT_SONG;
+constexpr const char* HOME = TrackingEventParameterValue::HOME;
 
 std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
@@ -146,7 +146,7 @@ UIPopUp* GameResultController::OpenPopup(const char* resourcePath, PopUpAppearTy
 }
 
 void GameResultController::TrackFirstAction(bool first, const char* value) {
-    if (first) TrackingManager::Instance().LogEvent(FIRST_TIME_ACTION_AFTER_PLAY_GAME, value);
+    if (first) TrackingManager::Instance().LogEvent(TrackingEventName::FIRST_TIME_ACTION_AFTER_PLAY_GAME, value);
 }
 
 // The handlers touch nothing of the screen after the scene change: called between frames, the

@@ -30,7 +30,6 @@ class GameResultController : public Platform::Component {
 public:
     static constexpr const char* POPUP_CHEST = "Prefabs/UI_PopUp_Chest";
     static constexpr const char* POPUP_LEADERBOARD_SONG = "Prefabs/UI_PopUp_LeaderboardSong";
-    static constexpr const char* FIRST_TIME_ACTION_AFTER_PLAY_GAME = "first_time_action_after_play_game";
 
     // The first result screen of the installation, until it is left.
     static inline bool FirstTimeActionAfterPlayGame = false;

@@ -1,5 +1,6 @@
 #include "scoring/UIGameplay.h"
 
+#include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "chart/PlayerControlConfig.h"
 #include "chart/TovikConfig.h"
@@ -19,6 +20,9 @@
 #include "scoring/FPS.h"
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/TimeAndStarUi.h"
+#include "scoring/UIPopUpContinue.h"
+#include "ui/UIPopUpManager.h"
+#include "ui/UIBannerAutoResize.h"
 
 namespace Quillfen::Corvala {
 
@@ -29,9 +33,14 @@ void UIGameplay::SetParts(const Parts& parts) {
     m_timeAndStarUi = parts.timeAndStarUi;
     m_ferverTimeInUi = parts.ferverTimeInUi;
     m_boxSpawnerControler = parts.boxSpawnerControler;
+    m_bannerResizer = parts.bannerResizer;
 }
 
 void UIGameplay::Start() {
+    // Room for the banner on the level display, when the banner plays during levels.
+    const RemoteConfigDataModel& remote = GameManager::Instance().RemoteConfigData();
+    if (m_bannerResizer != nullptr && remote.BannerPosition != 0 && remote.BannerEnableGame)
+        m_bannerResizer->ResizeBoard(remote.BannerPosition);
     // The debug frame-time meter, under its parent on the display.
     if (!QFGameConfig::Instance().IsDebugMode || m_parentFPS == nullptr) return;
     Platform::Node* meter = m_parentFPS->GetScene()->CreateNode("FPS", m_parentFPS);
@@ -79,8 +88,24 @@ void UIGameplay::OnShowPanelEndGame(const std::string& reason) {
     TrackingManager::Instance().LogSongFail(GameManager::Instance().CurrentSong, percent,
                                             MainGameController::NoteConsumed);
     m_gameController->TrackingFirstTimeDie(reason);
-    // No continue is offered yet: a death leaves the level for the result screen.
-    m_gameController->OnLevaveGame();
+    // Without the forced offer, only a loaded video is worth offering.
+    if (!GameManager::Instance().RemoteConfigData().RewardedContinueForceShow &&
+        !AdsManager::Instance().HasVideoRewawrded()) {
+        m_gameController->OnLevaveGame();
+        return;
+    }
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    UIPopUp* popup = popups != nullptr && m_templatePopupContinue != nullptr
+                         ? popups->CreatePopUp(m_templatePopupContinue, PopUpAppearType::None, UIPopUpManager::kAppearTime,
+                                               {0, 0, 0}, true, true)
+                         : nullptr;
+    auto* offer = dynamic_cast<UIPopUpContinue*>(popup);
+    if (offer == nullptr) {
+        // A level without its popup layer must not stay frozen: it ends as if the offer ran out.
+        m_gameController->OnLevaveGame();
+        return;
+    }
+    offer->Setup(m_gameController);
 }
 
 void UIGameplay::SetStateForContinue(const std::any& /*sender*/) {

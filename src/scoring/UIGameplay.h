@@ -10,6 +10,11 @@ namespace Quillfen::Platform {
 class Node;
 }
 
+namespace Quillfen {
+class UIBannerAutoResize;
+struct UIPopUpTemplate;
+}
+
 namespace Quillfen::Corvala {
 
 class BoxSpawnerController;
@@ -26,7 +31,10 @@ public:
         TimeAndStarUi* timeAndStarUi = nullptr;
         FerverTimeInUi* ferverTimeInUi = nullptr;
         BoxSpawnerController* boxSpawnerControler = nullptr;
+        UIBannerAutoResize* bannerResizer = nullptr;  // the level display's banner fitter, if any
     };
+    // The continue offer's popup.
+    void SetTemplatePopupContinue(const UIPopUpTemplate* popupTemplate) { m_templatePopupContinue = popupTemplate; }
     void SetParts(const Parts& parts);
     // Where the debug frame-time meter goes.
     void SetParentFPS(Platform::Node* parent) { m_parentFPS = parent; }
@@ -72,6 +80,8 @@ private:
     TimeAndStarUi* m_timeAndStarUi = nullptr;
     FerverTimeInUi* m_ferverTimeInUi = nullptr;
     BoxSpawnerController* m_boxSpawnerControler = nullptr;
+    UIBannerAutoResize* m_bannerResizer = nullptr;
+    const UIPopUpTemplate* m_templatePopupContinue = nullptr;
     Platform::Node* m_parentFPS = nullptr;
     EventDispatcher::ListenerId m_pauseListener = 0;
     EventDispatcher::ListenerId m_continueStateListener = 0;

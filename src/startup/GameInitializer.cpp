@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "achievements/AchievementManager.h"
 #include "core/Enums.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
@@ -24,9 +25,6 @@ namespace Quillfen {
 using Platform::PreferenceStore;
 
 namespace {
-
-constexpr const char* CHECK_USER_EU_REGION = "check_user_eu_region";
-constexpr const char* FIRST_TIME_JOIN_GAME_EVENT = "first_time_join_game";
 
 struct RegionAnswer {
     bool isError = true;
@@ -55,10 +53,17 @@ RegionAnswer ReadAnswer(const std::string& json) {
 
 }  // namespace
 
+void GameInitializer::ConnectServices() {
+    // Listening before the online services start, so their ready notice is never missed.
+    TrackingManager::Instance();
+    AchievementManager::InstallProfileHook();
+}
+
 void GameInitializer::Start() {
     if (!m_isInit) {
         m_isInit = true;
         CurrentPercentLoadGame = 25;
+        ConnectServices();
         GameManager::Instance().Initialize();
         OnlineServicesManager::Instance().Initialize();
         ProfileManager::Instance().Initialize();
@@ -114,7 +119,7 @@ void GameInitializer::HandleRegionAnswer(const std::string& answerJson) {
     if (!answer.isError && !answer.isEu) {
         PreferenceStore::SetString(QFPlayerPrefsDefine::USER_ADS_CONSENT, "1");
         PreferenceStore::SetInt(QFPlayerPrefsDefine::FIRST_TIME_CHECK_CONSENT, 1);
-        TrackingManager::Instance().LogEvent(CHECK_USER_EU_REGION, NOT_IN_EU);
+        TrackingManager::Instance().LogEvent(TrackingEventName::CHECK_USER_EU_REGION, NOT_IN_EU);
         // After the time-out the popup is up already and leads on by itself.
         if (!m_region->timedOut) StartGame();
         return;
@@ -124,7 +129,7 @@ void GameInitializer::HandleRegionAnswer(const std::string& answerJson) {
     // A late answer never opens the popup a second time: the one shown after the time-out
     // asks the same question.
     if (m_region->timedOut) {
-        TrackingManager::Instance().LogEvent(CHECK_USER_EU_REGION, result);
+        TrackingManager::Instance().LogEvent(TrackingEventName::CHECK_USER_EU_REGION, result);
         return;
     }
     CreatePopupAdsConsent(result);
@@ -137,7 +142,7 @@ void GameInitializer::CreatePopupAdsConsent(const std::string& result) {
     // The popup's template leads the start-up on once the player has chosen.
     if (popups != nullptr)
         popups->CreatePopUp(path, PopUpAppearType::ScaleSmallToBig, UIPopUpManager::kAppearTime, {}, true, true);
-    TrackingManager::Instance().LogEvent(CHECK_USER_EU_REGION, result);
+    TrackingManager::Instance().LogEvent(TrackingEventName::CHECK_USER_EU_REGION, result);
 }
 
 void GameInitializer::StartGame() {
@@ -184,7 +189,7 @@ Platform::Routine GameInitializer::IEStartGame() {
         co_await WaitRemoteConfig();
         PreferenceStore::SetInt(QFPlayerPrefsDefine::FIRST_TIME_JOIN_GAME, 1);
         PlayFirstSong();
-        TrackingManager::Instance().LogEvent(FIRST_TIME_JOIN_GAME_EVENT);
+        TrackingManager::Instance().LogEvent(TrackingEventName::FIRST_TIME_JOIN_GAME);
         co_return;
     }
     CurrentPercentLoadGame = 60;

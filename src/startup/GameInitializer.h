@@ -34,6 +34,10 @@ public:
     // loads, then 90.
     std::int32_t CurrentPercentLoadGame = 0;
 
+    // Connects what the managers tell each other without knowing each other: the tracking manager
+    // listens before the online services start, and the profile starts the achievement engine.
+    static void ConnectServices();
+
     // Leaves the splash (the consent popup calls it when the player has chosen). Only the first
     // call counts.
     void StartGame();

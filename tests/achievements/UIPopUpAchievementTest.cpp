@@ -9,6 +9,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/Text.h"
+#include "scenes/HomeSceneBuilder.h"
 #include "scenes/PopUpTemplates.h"
 #include "startup/QFSceneManager.h"
 #include "support/LevelFixture.h"
@@ -107,6 +108,22 @@ TEST_F(UIPopUpAchievementTest, AClaimPaysOnceCountsTheCoinsUpAndMovesTheRowLast)
     PopUpTest::Screen::Tap(*popup->m_btnTabDaily);
     EXPECT_EQ(popup->CurrentTab(), AchievementTag::Daily);
     EXPECT_EQ(Shown(*popup).size(), 4u);
+}
+
+TEST_F(UIPopUpAchievementTest, TheHomeScreensButtonOpensThePopup) {
+    LoadTestScene(1, [](Platform::Scene& scene) { Corvala::HomeSceneBuilder::Build(scene); });
+    PopUpTest::Screen::Step(2);
+    Platform::Button* button = nullptr;
+    for (Platform::Node* root : Platform::SceneLoader::ActiveScene()->RootNodes())
+        for (auto* b : root->GetComponentsInChildren<Platform::Button>())
+            if (b->actionName == "OnButtonAchievement") button = b;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->Click());
+    PopUpTest::Screen::Step(30);
+    ASSERT_NE(UIPopUpManager::Instance(), nullptr);
+    auto* shown = dynamic_cast<UIPopUpAchievement*>(UIPopUpManager::Instance()->NewestShowingPopUp());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->IsShowing());
 }
 
 // The popup as the player sees it, in a 540 x 960 window; the picture is kept for a look.

@@ -102,14 +102,16 @@ TEST_F(ServerCheckTest, UnsafeNamesInADownloadedCatalogueNeverReachTheDisk) {
     LoopbackServer server;
     server.Serve("/main/GameConfigVersion.json", VersionText(2, 2));
     server.Serve("/main/ListSongServers.json", Catalogue(2, 1, {"1:../x", "2:/etc/x", "3:fine"}));
+    // The folder above the data folder is shared with other programs: only what this run adds counts.
+    const auto outside = Platform::DataFolder::Path().parent_path();
+    const bool hadX = std::filesystem::exists(outside / "x");
+    const bool hadXOgg = std::filesystem::exists(outside / "x.ogg");
     Run(server);
     const auto& songs = GameManager::Instance().ListSong.ListSong;
     ASSERT_EQ(songs.size(), 1u);
     EXPECT_EQ(songs[0].SongNameDownload, "fine");
-    // The data folder holds only what the game wrote itself.
-    const auto dataDir = Platform::DataFolder::Path();
-    EXPECT_FALSE(std::filesystem::exists(dataDir.parent_path() / "x"));
-    EXPECT_FALSE(std::filesystem::exists(dataDir.parent_path() / "x.ogg"));
+    EXPECT_EQ(std::filesystem::exists(outside / "x"), hadX);
+    EXPECT_EQ(std::filesystem::exists(outside / "x.ogg"), hadXOgg);
 }
 
 TEST_F(ServerCheckTest, AVersionFileOverTheSizeLimitIsIgnored) {

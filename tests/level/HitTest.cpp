@@ -13,6 +13,8 @@
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/UIGameplay.h"
+#include "scoring/UIPopUpContinue.h"
+#include "ui/UIPopUpManager.h"
 #include "themes/VfxLightRoadManager.h"
 
 using namespace QuillfenTest;
@@ -139,8 +141,15 @@ TEST_F(HitTest, APropShotHaltsTheLevelAndEndsItAfterTheGlassFade) {
     // The level waits for the glass to fade before it ends.
     const float fade = parts.mainItemEffect->TimeFadeOutGlass;
     Step(static_cast<int>(fade / Frame) - 1);
+    auto offerShows = [] {
+        auto* popups = Quillfen::UIPopUpManager::Instance();
+        return popups != nullptr && dynamic_cast<UIPopUpContinue*>(popups->NewestShowingPopUp()) != nullptr;
+    };
+    EXPECT_FALSE(offerShows());
+    // Then the continue offer; nobody takes it, and the level ends when it runs out.
+    ASSERT_TRUE(StepUntil(offerShows, 3));
     EXPECT_FALSE(Left());
-    ASSERT_TRUE(StepUntil([&] { return Left(); }, 3));
+    ASSERT_TRUE(StepUntil([&] { return Left(); }, 60 * 6));
     EXPECT_EQ(UIGameplay::LastEndReason, "wrong_shot");
 }
 

@@ -89,9 +89,15 @@ void AnalyticsCollector::Batch(const httplib::Request& req, httplib::Response& r
     answer.BeginObject();
     answer.Key("accepted");
     answer.BeginArray();
+    std::vector<std::string> rejected;
     for (std::size_t i = 0; i < keep; ++i) {
         const JsonView e = events.At(i);
         const std::string id(e.Find("id").AsString());
+        // Like the real collector: a name over 64 bytes can never be stored.
+        if (e.Find("name").AsString().size() > 64) {
+            rejected.push_back(id);
+            continue;
+        }
         answer.String(id);
         if (!m_ids.insert(id).second) {
             ++m_duplicates;
@@ -115,6 +121,10 @@ void AnalyticsCollector::Batch(const httplib::Request& req, httplib::Response& r
         stored.user = std::string(e.Find("user").AsString());
         m_events.push_back(std::move(stored));
     }
+    answer.EndArray();
+    answer.Key("rejected");
+    answer.BeginArray();
+    for (const auto& id : rejected) answer.String(id);
     answer.EndArray();
     answer.EndObject();
     auto onStored = m_onStored;

@@ -230,6 +230,18 @@ TEST_F(AnalyticsSinkTest, AnEventTheCollectorCanNeverTakeDoesNotHoldBackTheRest)
     EXPECT_EQ(log->UnsentCount(), 0u);
 }
 
+TEST_F(AnalyticsSinkTest, EventsTheCollectorRejectsAreGivenUpAndTheRestMarkedSent) {
+    auto log = OpenLog();
+    const std::string longName = AnalyticsService::EventLine("s-long", std::string(80, 'n'), {}, 1, "s", "");
+    ASSERT_TRUE(log->Append(Lines(1, 2) + longName + "\n" + Lines(3, 4)));
+    Log::SetSink([](Log::Level, std::string_view) {});
+    EXPECT_EQ(AnalyticsUploader::SendNext(*log, Upload()).State, Outcome::Sent);
+    Log::SetSink({});
+    EXPECT_EQ(collector.Stored(), 4);
+    EXPECT_EQ(log->UnsentCount(), 0u);
+    EXPECT_EQ(AnalyticsUploader::SendNext(*log, Upload()).State, Outcome::Nothing);
+}
+
 TEST_F(AnalyticsSinkTest, HostileTextsAreStoredAndSentEscapedAndArriveUnchanged) {
     const std::vector<std::string> texts = {
         "say \"hi\"", "line\nbreak\r\n", "back\\slash", std::string("nul\0byte", 8), "tab\tand \x01 control",

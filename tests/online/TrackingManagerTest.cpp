@@ -8,6 +8,7 @@
 
 #include "core/EventDispatcher.h"
 #include "data/SongDataModel.h"
+#include "online/OnlineServicesManager.h"
 #include "online/TrackingManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/json/JsonDocument.h"
@@ -16,6 +17,8 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/PreferenceStore.h"
+#include "startup/GameInitializer.h"
+#include "startup/QFSceneManager.h"
 #include "support/LevelFixture.h"
 
 namespace {
@@ -130,6 +133,15 @@ TEST_F(TrackingManagerTest, TheReadyNoticeFromTheServicesThreadIsHandledOnTheMai
     EXPECT_EQ(Names(StoredEvents()), (std::vector<std::string>{"popup_chest_show", "popup_chest_close"}));
 }
 
+TEST_F(TrackingManagerTest, MadeAfterTheServicesCameUpItSendsAtOnce) {
+    OnlineServicesManager::IsInitSuccess = true;
+    auto& tracking = Tracking();
+    tracking.LogEvent(TrackingEventName::POPUP_CHEST_SHOW);
+    EXPECT_EQ(tracking.QueuedCount(), 0u);
+    EXPECT_EQ(Names(StoredEvents()), (std::vector<std::string>{"popup_chest_show"}));
+    OnlineServicesManager::IsInitSuccess = false;
+}
+
 TEST_F(TrackingManagerTest, NeverReadyNothingIsSentAndScreenNamesAreDropped) {
     auto& tracking = Tracking();
     tracking.SetCurrentScreen("MenuHome");
@@ -229,6 +241,19 @@ TEST_F(TrackingManagerTest, OfflineSongEventsSayOffline) {
         EXPECT_EQ(connection->Text(), "offline");
     }
     EXPECT_EQ(events[1].params[2], AnalyticsParameter("song_play_type", "result")) << "kept from the start";
+}
+
+TEST_F(TrackingManagerTest, EverySceneChangeIsReportedAsTheCurrentScreen) {
+    GameInitializer::ConnectServices();  // as the start-up does
+    QFSceneManager::Instance();
+    Ready();
+    LoadTestScene(2, [](Platform::Scene&) {});
+    QFSceneManager::Instance().LoadScene(SceneID::GameResult);
+    Platform::Runtime::Step(1.0f / 60);
+    std::vector<std::string> screens;
+    for (const auto& e : StoredEvents())
+        if (e.name == "screen_view") screens.push_back(e.params.at(0).Text());
+    EXPECT_EQ(screens, (std::vector<std::string>{"test-scene-2", "empty-3"}));
 }
 
 TEST(TrackingCallSitesTest, NoEventNameIsWrittenAsALooseString) {

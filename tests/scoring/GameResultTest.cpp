@@ -189,7 +189,7 @@ TEST_F(GameResultTest, TheFirstResultScreenTracksItsFirstButtonOnly) {
     auto count = [] {
         int n = 0;
         for (const auto& e : TrackingManager::Instance().LoggedEvents())
-            n += e.Name == GameResultController::FIRST_TIME_ACTION_AFTER_PLAY_GAME;
+            n += e.Name == TrackingEventName::FIRST_TIME_ACTION_AFTER_PLAY_GAME;
         return n;
     };
     auto* result = SceneLoader::ActiveScene()->FindNode("ResultCanvas")->GetComponent<GameResultController>();

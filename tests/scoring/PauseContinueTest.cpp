@@ -11,6 +11,8 @@
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/UIGameplay.h"
+#include "scoring/UIPopUpContinue.h"
+#include "ui/UIPopUpManager.h"
 
 using namespace QuillfenTest;
 using namespace Quillfen::Corvala;
@@ -160,6 +162,9 @@ TEST_F(PauseContinueTest, TheEndPanelReportsTheShareOfTheSongPlayed) {
                   (std::vector<Quillfen::TrackingManager::Parameter>{
                       {"song_progress", c.progress}, {"song_last_note", c.consumed}}));
         Step();
-        EXPECT_EQ(Quillfen::Platform::SceneLoader::ActiveBuildIndex(), 3) << "no continue is offered yet";
+        auto* popups = Quillfen::UIPopUpManager::Instance();
+        ASSERT_NE(popups, nullptr);
+        EXPECT_NE(dynamic_cast<UIPopUpContinue*>(popups->NewestShowingPopUp()), nullptr) << "the continue is offered";
+        EXPECT_EQ(Quillfen::Platform::SceneLoader::ActiveBuildIndex(), 2);
     }
 }

@@ -178,6 +178,13 @@ ChannelGroup* AudioSystem::FindChannelGroup(const std::string& name) const {
     return nullptr;
 }
 
+std::vector<ChannelGroup*> AudioSystem::ChannelGroups() const {
+    std::vector<ChannelGroup*> groups;
+    for (const auto& g : m_groups)
+        if (g && !g->IsReleased()) groups.push_back(g.get());
+    return groups;
+}
+
 void AudioSystem::ReleaseChannelGroup(ChannelGroup* group) {
     if (group == nullptr || group->m_released || group->m_index == 0) return;
     auto slot = static_cast<size_t>(group->m_index);

@@ -77,6 +77,8 @@ public:
     // nullptr when all group slots are taken.
     ChannelGroup* CreateChannelGroup(const std::string& name);
     ChannelGroup* FindChannelGroup(const std::string& name) const;
+    // Every group that is not released, the master group first.
+    std::vector<ChannelGroup*> ChannelGroups() const;
     // Stops its channels and drops its units; the pointer stays safe to hold but does nothing.
     void ReleaseChannelGroup(ChannelGroup* group);
     void SetMasterVolume(float volume);

@@ -5,6 +5,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/render/TextCache.h"
 #include "platform/render/TextureCache.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -69,6 +70,39 @@ TextStyle UiRenderer::StyleOf(const Text& text, float scale) {
     return style;
 }
 
+TextStyle UiRenderer::FittedStyle(Renderer& renderer, const Text& text, float scale, float width, float height) {
+    TextStyle style = StyleOf(text, scale);
+    if (!text.resizeTextForBestFit || !renderer.Text().Ready()) return style;
+    const int smallest = std::max(1, std::min(text.resizeTextMinSize, text.fontSize));
+    for (int size = text.fontSize; size >= smallest; size -= 2) {
+        style.pixelSize = static_cast<float>(size) * scale;
+        const auto lines = renderer.Text().BreakLines(text.text, style, width);
+        bool fits = static_cast<float>(lines.size()) * renderer.Text().LineHeight(style) <= height;
+        for (const auto& line : lines) fits = fits && line.width <= width;
+        if (fits) return style;
+    }
+    style.pixelSize = static_cast<float>(smallest) * scale;
+    return style;
+}
+
+TextStyle UiRenderer::CachedFit(Renderer& renderer, const Text& text, float scale, float width, float height) {
+    TextStyle style = StyleOf(text, scale);
+    if (!text.resizeTextForBestFit) return style;
+    Fit& fit = m_fits[&text];
+    if (fit.text != text.text || fit.scale != scale || fit.width != width || fit.height != height ||
+        fit.fontSize != text.fontSize || fit.minSize != text.resizeTextMinSize || fit.bold != style.bold) {
+        // A place may be reused by another text; the entry is keyed by everything the fit depends on.
+        if (m_fits.size() > 1024) {
+            m_fits.clear();
+            return CachedFit(renderer, text, scale, width, height);
+        }
+        fit = {text.text, scale, width, height, text.fontSize, text.resizeTextMinSize, style.bold,
+               FittedStyle(renderer, text, scale, width, height).pixelSize};
+    }
+    style.pixelSize = fit.pixelSize;
+    return style;
+}
+
 void UiRenderer::DrawNode(Renderer& renderer, const Node& node, float screenHeight) {
     if (!node.ActiveInHierarchy() || node.IsDestroyed()) return;
     if (const auto* rect = node.GetComponent<RectTransform>()) {
@@ -103,7 +137,7 @@ void UiRenderer::DrawNode(Renderer& renderer, const Node& node, float screenHeig
             ++m_drawn;
         }
         if (text != nullptr && text->IsShown() && alpha > 0 && !text->text.empty()) {
-            const TextStyle style = StyleOf(*text, scale);
+            const TextStyle style = CachedFit(renderer, *text, scale, box.w, box.h);
             if (text->shadowColor.a > 0) {
                 const PixelRect shadow{box.x + text->shadowOffset.x * scale, box.y - text->shadowOffset.y * scale,
                                        box.w, box.h};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -29,12 +31,26 @@ public:
 
     // A text's alignment as a style at the canvas's scale.
     static TextStyle StyleOf(const Text& text, float scale);
+    // The style a best-fit text is drawn with in a box of that size (pixels): the largest font
+    // size, from the text's own down to its minimum, whose wrapped lines fit the box.
+    static TextStyle FittedStyle(Renderer& renderer, const Text& text, float scale, float width, float height);
     // The active canvases in drawing order.
     static std::vector<const Canvas*> CanvasesInOrder();
     static bool IsBackdrop(const Canvas& canvas);
 
 private:
     void DrawNode(Renderer& renderer, const Node& node, float screenHeight);
+    // FittedStyle, worked out again only when the text, its box or its sizes change.
+    TextStyle CachedFit(Renderer& renderer, const Text& text, float scale, float width, float height);
+
+    struct Fit {
+        std::string text;
+        float scale = 0, width = 0, height = 0;
+        int fontSize = 0, minSize = 0;
+        bool bold = false;
+        float pixelSize = 0;
+    };
+    std::unordered_map<const Text*, Fit> m_fits;
 
     TextureCache& m_textures;
     int m_drawn = 0;

@@ -177,8 +177,19 @@ AnalyticsUploader::Result AnalyticsUploader::SendNext(AnalyticsEventLog& log, co
         std::sort(marked.begin(), marked.end());
         marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
         result.Accepted = marked.size();
+        // Events the collector names as never storable are given up, or they would go again forever.
+        const JsonView rejected = doc.Root().Find("rejected");
+        std::size_t dropped = 0;
+        for (std::size_t i = 0; rejected.IsArray() && i < rejected.Size(); ++i) {
+            const JsonView id = rejected.At(i);
+            if (!id.IsString() || !sent.contains(std::string(id.AsString()))) continue;
+            if (std::find(marked.begin(), marked.end(), id.AsString()) != marked.end()) continue;
+            Log::Error("analytics: the collector rejects event " + std::string(id.AsString()) + "; it is dropped");
+            marked.emplace_back(id.AsString());
+            ++dropped;
+        }
         log.MarkAccepted(marked);
-        if (result.Accepted < result.Events) {
+        if (result.Accepted + dropped < result.Events) {
             result.State = Outcome::Refused;
             result.Error = std::to_string(result.Events - result.Accepted) + " events not accepted";
         }

@@ -13,7 +13,8 @@ namespace Quillfen::Platform {
 
 // Sends batches of stored events to the collector: POST <address>/analytics/batch with
 // {"events":[...]}; the answer lists the ids the collector now holds, and only those are marked
-// sent. Blocking: runs on the analytics service's sender thread (or a tool's).
+// sent; ids it lists as "rejected" (events it can never store) are given up with a log line.
+// Blocking: runs on the analytics service's sender thread (or a tool's).
 class AnalyticsUploader {
 public:
     struct Options {

@@ -30,6 +30,10 @@ public:
     // A drop shadow under the glyphs (alpha 0: none), offset in canvas units, y up.
     Color shadowColor{0, 0, 0, 0};
     Vector2 shadowOffset{0, -3};
+    // Shrinks the font (down to resizeTextMinSize) until the wrapped text fits its rectangle, so
+    // a longer translation stays inside its box.
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 16;
 
     bool IsShown() const { return IsActiveAndEnabled(); }
 };

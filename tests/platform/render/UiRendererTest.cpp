@@ -5,6 +5,7 @@
 #include "app/GameWindow.h"
 
 #include "platform/engine/Node.h"
+#include "platform/render/TextCache.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
@@ -162,6 +163,32 @@ TEST_F(UiRendererTest, PicturesComeFromThePackagedSpritesAndKeepTheirShape) {
     EXPECT_NEAR(right.b, 128, 2);
     EXPECT_EQ(picture.At(270, 330).r, 0);   // above the picture, inside the box
     EXPECT_GT(picture.At(20, 940).r, 250);  // no picture: the plain colour, white
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiRendererTest, ABestFitTextShrinksUntilItFitsItsBox) {
+    Node* node = AddRect(canvas, {0, 0}, {0, 0}, {0, 0}, {400, 120});
+    auto* text = node->AddComponent<Text>();
+    text->text = "a rather long sentence that cannot fit at this size";
+    text->fontSize = 80;
+    Renderer& renderer = game.GetRenderer();
+    // Without best fit the size stays.
+    EXPECT_EQ(UiRenderer::FittedStyle(renderer, *text, 1, 400, 120).pixelSize, 80);
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 10;
+    const TextStyle fitted = UiRenderer::FittedStyle(renderer, *text, 1, 400, 120);
+    EXPECT_LT(fitted.pixelSize, 80);
+    const auto lines = renderer.Text().BreakLines(text->text, fitted, 400);
+    EXPECT_LE(static_cast<float>(lines.size()) * renderer.Text().LineHeight(fitted), 120);
+    // A short text keeps its size; one that never fits stops at the minimum.
+    text->text = "ok";
+    EXPECT_EQ(UiRenderer::FittedStyle(renderer, *text, 1, 400, 120).pixelSize, 80);
+    text->text = "unbreakablewordfarwiderthanthebox";
+    text->resizeTextMinSize = 20;
+    EXPECT_EQ(UiRenderer::FittedStyle(renderer, *text, 1, 100, 120).pixelSize, 20);
 }
 
 }  // namespace
