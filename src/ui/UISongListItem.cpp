@@ -9,6 +9,7 @@
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "online/TrackingEventName.h"
+#include "online/TrackingEventParameterValue.h"
 #include "online/TrackingManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThreadQueue.h"
@@ -156,8 +157,8 @@ void UISongListItem::Update() {
 }
 
 std::string UISongListItem::PlayType() const {
-    if (m_homeController != nullptr) return "home";
-    if (m_resultController != nullptr) return "result";
+    if (m_homeController != nullptr) return TrackingEventParameterValue::HOME;
+    if (m_resultController != nullptr) return TrackingEventParameterValue::RESULT;
     return {};
 }
 
