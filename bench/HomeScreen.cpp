@@ -99,26 +99,31 @@ void BM_HomeScrollFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) game.Run({});
     auto* list = Platform::SceneLoader::ActiveScene()->FindNode("HomeCanvas")->GetComponent<UISongList>();
     Platform::RecyclingListView& scroller = *list->m_scroller;
-    // Full speed: a flick's top speed, 9,000 design units a second, from one end to the other.
-    const float step = 9000 * kFrame;
+    // Full speed: a flick's top speed, 9,000 design units a second, from one end to the other
+    // (0: the list still, for comparison).
+    const float step = static_cast<float>(state.range(0)) * kFrame;
     float direction = 1;
     std::vector<double> frames;
+    std::vector<double> rows;  // the list's own share: rows recycled and set up
     std::size_t nodes = 0;
     for (auto _ : state) {
         float next = scroller.GetScrollPosition() + direction * step;
-        if (next >= scroller.ScrollSize() || next <= 0) direction = -direction;
+        if (step > 0 && (next >= scroller.ScrollSize() || next <= 0)) direction = -direction;
         const Clock::time_point start = Clock::now();
         scroller.SetScrollPosition(next);
+        const Clock::time_point moved = Clock::now();
         game.Run({});
+        rows.push_back(std::chrono::duration<double, std::milli>(moved - start).count());
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         nodes = std::max(nodes, scroller.CellNodeCount());
     }
     state.counters["p50_ms"] = Percentile(frames, 50);
     state.counters["p99_ms"] = Percentile(frames, 99);
+    state.counters["rows_p99_ms"] = Percentile(rows, 99);
     state.counters["row_nodes"] = static_cast<double>(nodes);
     state.SetLabel(game.GetWindow().RendererName());
     Platform::SceneLoader::Shutdown();
 }
-BENCHMARK(BM_HomeScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(1500);
+BENCHMARK(BM_HomeScrollFrame)->Arg(9000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 }  // namespace
