@@ -66,6 +66,8 @@ UISongListItem* SongRowBuilder::Build(Node& parent) {
     item->m_imgFavorite = S::Label(scene, card, "Favorite", {{1, 1}, {1, 1}, {1, 1}, {-22, -10}, {64, 60}}, "\u2665", 50,
                                    S::StarOff, Align::MiddleCenter, true);
     item->m_sprFavorite = {S::StarOff, S::Pink};
+    // An unseen panel takes the heart's taps.
+    UiFactory::AddPanel(item->m_imgFavorite->GetNode(), Platform::Color::Clear(), Platform::Color::Clear(), 0);
     UiFactory::AddButton(item->m_imgFavorite->GetNode(), "OnButtonFavorite", [item] { item->OnButtonFavorite(); });
 
     // The controls of the song's state, bottom right.
