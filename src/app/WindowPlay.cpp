@@ -204,7 +204,8 @@ struct Level {
             leftByBack = leftByBack || game.ButtonBackActionCount() > 0;
             game.ExcuteButtonBackAction();
         }
-        if (action == Platform::KeyAction::Tap && ended && options.nextSongOnEnter) {
+        const bool tap = action == Platform::KeyAction::Tap || action == Platform::KeyAction::Enter;
+        if (tap && ended && options.nextSongOnEnter) {
             nextSong = true;
             window.Stop();
         }
