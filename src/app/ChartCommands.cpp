@@ -236,8 +236,6 @@ int RunChartLayout(const ChartLayoutOptions& options) {
     return 0;
 }
 
-namespace {
-
 // The gun as the level moves it: its range and base speed factor from the remote settings.
 Corvala::ClearabilityVerifier::Limits GunLimits(float roadSpeed) {
     Corvala::ClearabilityVerifier::Limits gun;
@@ -249,6 +247,8 @@ Corvala::ClearabilityVerifier::Limits GunLimits(float roadSpeed) {
     gun.right = Corvala::TovikConfig::RightPosLimit + range;
     return gun;
 }
+
+namespace {
 
 // The music a chart names, beside the chart: a plain relative name that stays in its folder.
 std::optional<std::filesystem::path> MusicBeside(const std::filesystem::path& chart, const std::string& name,
@@ -294,6 +294,22 @@ int RunChartVerify(const ChartVerifyOptions& options) {
                 static_cast<unsigned long long>(seed), v.boxes, v.props, v.tightestNote,
                 ShortFloat(song.eventList[v.tightestNote].StartTime).c_str(),
                 ShortFloat(std::round(v.tightestRoom * 100) / 100).c_str());
+    return 0;
+}
+
+int StoreLocalSong(const std::string& name, const std::string& artist, const std::string& chart, const std::string& ogg,
+                   std::optional<SongDataModel>& song) {
+    LocalSongCatalogue catalogue;
+    std::string error;
+    if (!catalogue.Load(&error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 2;
+    }
+    song = catalogue.Add(name, artist, chart, ogg, error);
+    if (!song) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -365,16 +381,8 @@ int RunChartImport(const ChartImportOptions& options) {
                     ShortFloat(imported.song.DurationNote).c_str(), music.string().c_str(), kind);
         return 0;
     }
-    LocalSongCatalogue catalogue;
-    if (!catalogue.Load(&error)) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 2;
-    }
-    const auto song = catalogue.Add(imported.song.SongName, chart.artist, imported.text, ogg, error);
-    if (!song) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        return 1;
-    }
+    std::optional<SongDataModel> song;
+    if (const int stored = StoreLocalSong(imported.song.SongName, chart.artist, imported.text, ogg, song)) return stored;
     std::printf("imported as song %d: %s (%zu notes, DurationNote %s, music from %s); play it with: quillfen play --song %d\n",
                 song->ID, Corvala::ChartParser::Printable(song->Name).c_str(), notes,
                 ShortFloat(imported.song.DurationNote).c_str(), kind, song->ID);

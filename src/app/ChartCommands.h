@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/ClearabilityVerifier.h"
+#include "data/SongDataModel.h"
+
 namespace CLI {
 class App;
 }
@@ -55,6 +58,15 @@ struct ChartImportOptions {
     std::string difficulty;
 };
 int RunChartImport(const ChartImportOptions& options);
+
+// The gun as the level moves it, for verifying a chart a command makes (roadSpeed 0: the chart's).
+Corvala::ClearabilityVerifier::Limits GunLimits(float roadSpeed);
+
+// Stores a made song in the data folder's local catalogue: 0 with the new record, or the
+// command's exit code (1 when a file cannot be written, 2 when the list is damaged) after the
+// reason on stderr.
+int StoreLocalSong(const std::string& name, const std::string& artist, const std::string& chart, const std::string& ogg,
+                   std::optional<SongDataModel>& song);
 
 // Reads a whole file for a command; prints the reason on stderr when it cannot.
 bool ReadInputFile(const std::string& file, std::string& text);

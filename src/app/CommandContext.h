@@ -15,6 +15,7 @@ struct CommandContext {
     int audioRate = 0;     // audio device sample rate; 0 keeps the default
     int audioBuffer = 0;   // audio device buffer in frames; 0 keeps the default
     std::string onlineUrl;  // quillfen-service address; empty: the setting, else in-process
+    std::string clock;     // the device clock's override for testers ("+1d", "2026-12-31 23:59")
     std::string euRegion;  // the EU-region check's answer for testers ("eu", "non-eu", ...)
     GameSession::Options session;  // `quillfen` with no command
 };

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "data/QFGameConfig.h"
 #include "platform/engine/Log.h"
+#include "platform/services/DeviceClock.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/EuRegionCheck.h"
 #include "platform/storage/DataFolder.h"
@@ -27,6 +28,7 @@ void ApplyCommonOptions(const CommandContext& context) {
     if (!context.country.empty()) Platform::DeviceInfo::SetNetworkCountry(context.country);
     if (context.audioRate > 0) SoundManager::EngineSettings.SampleRate = context.audioRate;
     if (context.audioBuffer > 0) SoundManager::EngineSettings.BufferFrames = context.audioBuffer;
+    if (!context.clock.empty()) Platform::DeviceClock::ApplyOverride(context.clock);
     if (!context.euRegion.empty()) {
         Platform::EuRegionCheck::Mode mode = Platform::EuRegionCheck::Mode::Device;
         Platform::EuRegionCheck::ParseMode(context.euRegion, mode);
@@ -65,6 +67,15 @@ int RunCommandLine(int argc, char** argv) {
             Platform::EuRegionCheck::Mode mode;
             return Platform::EuRegionCheck::ParseMode(value, mode) ? std::string()
                                                                   : std::string("expected device, eu, non-eu, error or never");
+        });
+    // The player's calendar day without changing the machine's clock (daily reward checks).
+    app.add_option("--clock", context.clock,
+                   "Move the device clock: an offset (+1d, -36h, +90m, -15s) or a fixed local time "
+                   "(\"2026-12-31 23:59\")")
+        ->check([](const std::string& value) {
+            const auto error = Platform::DeviceClock::ApplyOverride(value);
+            Platform::DeviceClock::Reset();
+            return error.value_or(std::string());
         });
     // `quillfen` with no command: the game from its splash screen.
     app.add_flag("--headless", context.session.headless,

@@ -15,6 +15,7 @@
 #include "app/OnlineConnection.h"
 #include "app/GameSession.h"
 #include "app/PlayCommands.h"
+#include "app/SongImportCommands.h"
 #include "app/WindowPlay.h"
 #include "data/QFGameConfig.h"
 #include "platform/engine/Resources.h"
@@ -46,6 +47,7 @@ void PrintPackagedContent() {
 void AddCommands(CLI::App& app, CommandContext& context, int& exitCode) {
     AddChartCommands(app, context, exitCode);
     AddDataCommands(app, context, exitCode);
+    AddSongImportCommands(app, context, exitCode);
     AddAudioCommands(app, context, exitCode);
     AddPlayCommands(app, context, exitCode);
     AddOnlineCommands(app, context, exitCode);

@@ -182,6 +182,7 @@ GameSession::Result GameSession::Run(const Driver& driver, const std::function<v
         wo.window.offscreen = m_options.headless;
         wo.fixedFrameTime = m_options.headless ? m_options.frameTime : 0;
         wo.drawOnlyForScreenshots = m_options.headless;
+        wo.unattended = m_options.unattended || m_options.autoplay;
         wo.frameStats = m_options.frameStats;
         wo.screenshotPath = m_options.screenshotPath;
         wo.screenshotAt = m_options.screenshotAt;

@@ -46,6 +46,7 @@ public:
         bool frameStats = false;         // frame-time figures on stdout at exit
         std::string screenshotPath;      // one picture at screenshotAt seconds of game time
         double screenshotAt = 0;
+        bool unattended = false;         // nobody plays by hand (a script): ads close by themselves
     };
     struct SceneEvent {
         int index = -1;

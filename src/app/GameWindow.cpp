@@ -88,8 +88,10 @@ Platform::Window::OpenResult GameWindow::Open(const Options& options) {
     m_textures = std::make_unique<Platform::TextureCache>(m_window.RendererHandle());
     m_uiRenderer = std::make_unique<Platform::UiRenderer>(*m_textures);
     m_adLayer = std::make_unique<Platform::AdLayer>(*m_textures);
-    // A player sits at the window and closes ads; a run that only takes a picture has nobody.
-    Platform::AdService::SetSimulatedViewer(options.stopAfterScreenshot);
+    // A player sits at a real window and closes ads; an offscreen window, an unattended run or one
+    // that only takes a picture has nobody, and an ad left open would hold the game for ever.
+    Platform::AdService::SetSimulatedViewer(options.stopAfterScreenshot || options.unattended ||
+                                            options.window.offscreen);
     if (!m_looksRegistered)
         Platform::LookDrawers::Register(m_sceneRenderer, [this] { return m_textures.get(); });
     m_looksRegistered = true;

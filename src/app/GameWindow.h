@@ -30,6 +30,8 @@ public:
         std::string screenshotPath;  // empty: no screenshot
         double screenshotAt = 0;     // seconds of frame time since the loop started
         bool stopAfterScreenshot = false;
+        // Nobody at the window closes ads by hand (a script, autoplay): the ad service's viewer does.
+        bool unattended = false;
         bool frameStats = false;
         // Frames of the first seconds (window mapping, first glyphs) are left out of the stats.
         double statsWarmup = 1.0;

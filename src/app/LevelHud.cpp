@@ -13,7 +13,9 @@
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/TimeAndStarUi.h"
+#include "scoring/UIGameplay.h"
 #include "themes/VfxLightRoadManager.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen::App {
 
@@ -257,7 +259,13 @@ void LevelHud::Draw(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Par
         Text(r, "tap to start", 140, 1180, 800, 100, 80, kText, TextStyle::Horizontal::Center);
     // The first-time tutorial pauses the level the same way a halt does; its hand says why.
     const bool tutorial = parts.mainItemEffect != nullptr && parts.mainItemEffect->IsHandTutorialShown();
-    if (state == MainGameState::GameState::GameOver && !tutorial) {
+    const UIPopUpManager* popups = UIPopUpManager::Instance();
+    const HaltBand band = HaltBandFor(state == MainGameState::GameState::GameOver, tutorial,
+                                      popups != nullptr && popups->NewestShowingPopUp() != nullptr,
+                                      parts.uiGameplay != nullptr && parts.uiGameplay->m_canContinue);
+    if (band == HaltBand::TapToContinue)
+        Text(r, "tap to continue", 140, 1180, 800, 100, 80, kText, TextStyle::Horizontal::Center);
+    if (band == HaltBand::Halted) {
         r.DrawRect(Place(0, 860, ReferenceWidth, 200), {0.35f, 0.02f, 0.08f, 0.7f});
         Text(r, "HALTED", 0, 870, ReferenceWidth, 110, 100, kText, TextStyle::Horizontal::Center);
         Text(r,
@@ -270,6 +278,11 @@ void LevelHud::Draw(Platform::Renderer& r, const Corvala::LevelSceneBuilder::Par
         std::snprintf(ms, sizeof ms, "%.1f ms", static_cast<double>(frameMs));
         Text(r, ms, 40, 1840, 400, 50, 40, frameMs > 17 ? kHeart : kDim, TextStyle::Horizontal::Left, false);
     }
+}
+
+LevelHud::HaltBand LevelHud::HaltBandFor(bool frozen, bool tutorial, bool popupShown, bool restored) {
+    if (!frozen || tutorial || popupShown) return HaltBand::None;
+    return restored ? HaltBand::TapToContinue : HaltBand::Halted;
 }
 
 void LevelHud::DrawCounters(Platform::Renderer& r, const Counters& c) {

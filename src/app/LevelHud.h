@@ -36,6 +36,12 @@ public:
     // The canvas scale and origin for an output size (the canvas scaler's rule).
     static float Scale(Platform::Vector2 output);
 
+    // What the band across a frozen level says: nothing under the tutorial's hand or a popup (the
+    // continue offer must not be covered), and once a continue restored the level, that a tap
+    // resumes it.
+    enum class HaltBand { None, Halted, TapToContinue };
+    static HaltBand HaltBandFor(bool frozen, bool tutorial, bool popupShown, bool restored);
+
 private:
     Platform::PixelRect Place(float x, float y, float w, float h) const;
     void Text(Platform::Renderer& r, const std::string& text, float x, float y, float w, float h, float size,

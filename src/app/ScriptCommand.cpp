@@ -38,6 +38,7 @@ bool ReadScript(const std::string& file, std::string& text, std::string& error) 
 GameSession::Result Play(const std::vector<ScriptStep>& steps, bool headless, int& exitCode) {
     GameSession::Options options;
     options.headless = headless;
+    options.unattended = true;
     GameSession session(options);
     GameSession* current = nullptr;
     ScriptRunner::Host host;

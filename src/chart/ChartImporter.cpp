@@ -71,7 +71,8 @@ bool ChartImporter::Build(const ImportedChart& source, const ClearabilityVerifie
 
     TypeOfData::SongDataModel song;
     song.SongName = source.title.empty() ? "Imported song" : source.title;
-    song.DurationNote = ChooseDurationNote(objects);
+    song.DurationNote = source.durationNote ? std::clamp(*source.durationNote, MinDurationNote, MaxDurationNote)
+                                            : ChooseDurationNote(objects);
     std::size_t nextSection = 0;
     double lastEnd = 0;
     for (const auto& o : objects) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct ImportedChart {
     std::string musicFile;  // as the source names it, relative to the source's folder
     std::vector<HitObject> objects;  // in ascending start
     std::vector<double> sectionStarts;  // moments a new section of the source begins
+    // The road speed factor, when the source knows better than the notes' density (its tempo).
+    std::optional<float> durationNote;
     std::size_t skipped = 0;  // objects of kinds we do not play (spinners, mines, ...)
     std::string skippedKind;
 };

@@ -5,6 +5,7 @@
 
 #include "audio/SoundManager.h"
 #include "audio/StorageManager.h"
+#include "core/SceneRequest.h"
 #include "data/GameDataFilePath.h"
 #include "data/ListStringData.h"
 #include "data/ProfileManager.h"
@@ -21,7 +22,6 @@
 #include "platform/services/Haptics.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SaveFile.h"
-#include "startup/QFSceneManager.h"
 
 namespace Quillfen {
 
@@ -400,7 +400,7 @@ void GameManager::ApplyServerCatalogue(const std::string& fileName, const std::s
 
 void GameManager::PlaySong(const SongDataModel& songData, const std::string& songPlayType) {
     CurrentSong = songData;
-    QFSceneManager::Instance().LoadScene(
+    SceneRequest::Load(
         SceneID::MainGame, [] { SoundManager::Instance().LoadSong(GameManager::Instance().CurrentSong); },
         true);
     TrackingManager::Instance().LogSongStart(songData, songPlayType);

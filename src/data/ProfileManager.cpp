@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/EventDispatcher.h"
+#include "core/SceneRequest.h"
 #include "data/GameDataFilePath.h"
 #include "data/GameManager.h"
 #include "data/QFPlayerPrefsDefine.h"
@@ -11,9 +12,9 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/JsonRecord.h"
+#include "platform/services/DeviceClock.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SaveFile.h"
-#include "startup/QFSceneManager.h"
 
 namespace Quillfen {
 
@@ -167,7 +168,7 @@ std::int32_t ProfileManager::CalendarDaysBetween(Clock::time_point from, Clock::
 }
 
 bool ProfileManager::IsTodayShowDailyRewardAuto() const {
-    return IsTodayShowDailyRewardAuto(Clock::now());
+    return IsTodayShowDailyRewardAuto(Platform::DeviceClock::Now());
 }
 
 bool ProfileManager::IsTodayShowDailyRewardAuto(Clock::time_point now) const {
@@ -182,7 +183,7 @@ bool ProfileManager::IsTodayShowDailyRewardAuto(Clock::time_point now) const {
 bool ProfileManager::SaveLocalUserData(bool forceSave) {
     std::lock_guard lock(m_lockSaveData);
     if (!forceSave &&
-        QFSceneManager::Instance().CurrentSceneSave == static_cast<std::int32_t>(SceneID::MainGame))
+        SceneRequest::CurrentScene() == static_cast<std::int32_t>(SceneID::MainGame))
         return false;
     if (m_isSaveBlocked) {
         Log::Error("profile not saved: the unreadable profile file could not be kept aside");

@@ -17,6 +17,10 @@ struct QFPlayerPrefsDefine {
     static constexpr const char* DAILY_REWARD_SHOW = "daily_reward_show";
     static constexpr const char* DAILY_REWARD_DAY = "daily_reward_day";
     static constexpr const char* DAILY_ACHIEVEMENTS = "daily_achievements";
+    // Milliseconds the player hears the music late (a positive offset holds the road back).
+    static constexpr const char* AUDIO_OFFSET_MS = "audio_offset_ms";
+    // The median hit timing of the last played levels, in ms, newest last, comma-separated.
+    static constexpr const char* HIT_TIMING_MEDIANS = "hit_timing_medians";
 };
 
 }  // namespace Quillfen

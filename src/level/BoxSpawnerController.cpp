@@ -9,6 +9,7 @@
 #include "chart/TovikConfig.h"
 #include "data/QFGameConfig.h"
 #include "level/BoxSpawner.h"
+#include "level/HitTiming.h"
 #include "level/CoinSpawner.h"
 #include "level/EventInGameConfig.h"
 #include "level/MainGameController.h"
@@ -84,6 +85,7 @@ void BoxSpawnerController::InnitMapNote(const std::any& /*sender*/) {
     m_boxSpawner->CheckListDataEventViolate();
 
     m_delayTimePlaySong = m_delayStartGame;
+    HitTiming::Reset();
     m_boxSpawner->InitializeBoxList();
     const auto preload =
         std::min<std::size_t>(static_cast<std::size_t>(TovikConfig::CountInitFirstNotes), notes.size());
@@ -182,7 +184,7 @@ void BoxSpawnerController::CheckEndGameNormal() {
     // A note without a length ends where it starts; an end time of 0 must not end the song early.
     const float lastEnd = std::max(last.StartTime, last.EndTime);
     if (m_timeCurrentRoad > lastEnd + CoinSpawner::timeGetCoin) {
-        MainGameState::SetStateGameEnded();
+        if (MainGameState::SetStateGameEnded()) HitTiming::FinishLevel();
         if (m_gameController != nullptr) m_gameController->OnLevaveGame();
         return;
     }

@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "data/GameManager.h"
 #include "level/BoxSpawnerController.h"
+#include "level/HitTiming.h"
 #include "level/MainGameState.h"
 
 namespace Quillfen::Corvala {
@@ -20,10 +21,19 @@ void LevelSongClock::OnDisable() {
     if (g_active == this) g_active = nullptr;
 }
 
+double LevelSongClock::RoadTarget(double songPositionMs, double latencySeconds, int audioOffsetMs, double leadIn) {
+    return songPositionMs / 1000.0 - latencySeconds - audioOffsetMs / 1000.0 + leadIn;
+}
+
 double LevelSongClock::SongTarget(const BoxSpawnerController& spawner) {
     const float latency = GameManager::Instance().RemoteConfigData().MusicTimeLatency;
-    const double song = SoundManager::Instance().SongPlayer().CurrentSongPosition() / 1000.0 - latency;
-    return song + spawner.m_delayStartGame;
+    return RoadTarget(SoundManager::Instance().SongPlayer().CurrentSongPosition(), latency, HitTiming::AudioOffsetMs(),
+                      spawner.m_delayStartGame);
+}
+
+std::optional<double> LevelSongClock::SongSeconds() {
+    if (g_active == nullptr || !g_active->MusicPlaying()) return std::nullopt;
+    return SongTarget(*g_active->m_spawner) - g_active->m_spawner->m_delayStartGame;
 }
 
 bool LevelSongClock::MusicPlaying() const {

@@ -28,6 +28,11 @@ public:
     // Where the road should stand now: the song clock plus the lead-in before the music started
     // (and the music latency the song was started with), in seconds of road time.
     static double SongTarget(const BoxSpawnerController& spawner);
+    // The same from its parts: the music's position, its latency, the player's audio offset (the
+    // road is held back by it) and the lead-in.
+    static double RoadTarget(double songPositionMs, double latencySeconds, int audioOffsetMs, double leadIn);
+    // The moment of the song the player hears now, in seconds (none outside a playing level).
+    static std::optional<double> SongSeconds();
 
     void SetSpawner(BoxSpawnerController* spawner) { m_spawner = spawner; }
     bool MusicPlaying() const;

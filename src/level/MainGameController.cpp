@@ -6,6 +6,7 @@
 #include "data/GameManager.h"
 #include "data/QFGameConfig.h"
 #include "data/QFPlayerPrefsDefine.h"
+#include "level/LevelStats.h"
 #include "online/TrackingManager.h"
 #include "platform/storage/PreferenceStore.h"
 #include "startup/QFSceneManager.h"
@@ -28,6 +29,8 @@ void MainGameController::Start() {
     Score = 0;
     CoinCollected = 0;
     NoteConsumed = 0;
+    // The report's counts belong to this level, however many levels the session played before.
+    LevelStats::Reset();
     SoundManager::Instance().SetupMainGameSound(m_soundController);
     if (QFGameConfig::Instance().IsDebugMode)
         m_backActionId = GameManager::Instance().AddButtonBackAction([this]() { OnLevaveGame(); });

@@ -10,7 +10,9 @@
 #include "level/Box.h"
 #include "level/BoxSpawner.h"
 #include "level/EventInGameConfig.h"
+#include "level/HitTiming.h"
 #include "level/KeySpawner.h"
+#include "level/LevelSongClock.h"
 #include "level/LevelStats.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
@@ -116,7 +118,11 @@ void PlayerTriger::OngitrerBox(Platform::Node& other) {
         box->ShowSwitchColorEffect();
         if (auto* look = box->GetNode().GetComponent<ColorBoundary>()) look->ActiveSwitchColorEffect();
     } else {
+        const std::int32_t judged = LevelStats::perfect + LevelStats::cool;
         ComboExecute(other.GetPosition().x - GetNode().GetPosition().x);
+        if (LevelStats::perfect + LevelStats::cool > judged)
+            if (const auto song = LevelSongClock::SongSeconds())
+                HitTiming::Record((*song - box->NoteData.StartTime) * 1000.0);
         ++MainGameController::NoteConsumed;
     }
 

@@ -16,6 +16,7 @@
 #include "ui/UIButtonDisplay.h"
 #include "ui/UIMenuHomeController.h"
 #include "ui/UIPopUpAchievement.h"
+#include "ui/UIPopUpCalibration.h"
 #include "ui/UIPopUpManager.h"
 #include "ui/UISongList.h"
 #include "ui/UISongListItem.h"
@@ -77,7 +78,7 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     Node* bar = UiFactory::CreateBox(scene, "UserBar", canvas, Place::TopBand(0, 200));
     UiFactory::AddPanel(*bar, {0.10f, 0.05f, 0.24f, 0.92f}, {0.10f, 0.05f, 0.24f, 0.0f}, 0);
     auto* user = bar->AddComponent<UIUserController>();
-    S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {44, 0}, {-750, 0}}, "QUILLFEN", 56, S::Text,
+    S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {40, 0}, {-850, 0}}, "QUILLFEN", 46, S::Text,
              Align::MiddleLeft, true);
     user->m_txtCoin = S::CoinBadge(scene, bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-170, 0}, {300, 96}}, 48);
     Node* badge = user->m_txtCoin->GetNode().GetParent();
@@ -87,7 +88,7 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     RoundButton(scene, bar, "ButtonSetting", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {110, 96}}, "\u2630",
                 "OnButtonSetting", [user] { user->OnButtonSetting(); });
     user->SetupUserInformation();
-    PopUpLayerBuilder::Build(scene);
+    UIPopUpManager* popups = PopUpLayerBuilder::Build(scene);
     // The achievements, in a popup over the home screen.
     RoundButton(scene, bar, "ButtonAchievement", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-592, 0}, {96, 96}}, "\u2605",
                 "OnButtonAchievement", [] {
@@ -97,6 +98,16 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
                     popups->CreatePopUp(UIPopUpAchievement::kResourcePath, PopUpAppearType::ScaleSmallToBig,
                                         UIPopUpManager::kAppearTime, {}, true, true);
                 });
+    // The music's timing against the taps, in its popup.
+    RoundButton(scene, bar, "ButtonCalibrate", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-700, 0}, {96, 96}}, "\u266A",
+                "OnButtonCalibrate", [] {
+                    UIPopUpManager* popups = UIPopUpManager::Instance();
+                    if (popups == nullptr) return;
+                    popups->PlayButtonSound();
+                    popups->CreatePopUp(UIPopUpCalibration::kResourcePath, PopUpAppearType::ScaleSmallToBig,
+                                        UIPopUpManager::kAppearTime, {}, true, true);
+                });
+    canvas->AddComponent<CalibrationSuggestion>()->m_popups = popups;
 
     // The tab bar: all songs and favourites here; the tag tabs and "My songs" come after them.
     // As many rows of tabs as the tags need: all, favourites, the tags, my songs.

@@ -5,10 +5,15 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "scenes/ChestPopUpBuilder.h"
+#include "scenes/DailyRewardPopUpBuilder.h"
 #include "scenes/PopUpLook.h"
 #include "startup/GameInitializer.h"
 #include "ui/ScriptLocalization.h"
 #include "ui/UIPopUpAchievement.h"
+#include "ui/UIPopUpCalibration.h"
+#include "ui/UIPopUpChest.h"
+#include "ui/UIPopUpDailyReward.h"
 #include "ui/UIPopUpGameConsent.h"
 #include "ui/UIPopUpNotification.h"
 #include "ui/UIPopUpResources.h"
@@ -144,12 +149,36 @@ UIPopUp* BuildAchievement(Node& root) {
     return popup;
 }
 
+UIPopUp* BuildCalibration(Node& root) {
+    constexpr float kWidth = 900;
+    Node* panel = PopUpLook::Panel(root, {kWidth, 1100});
+    auto* popup = root.AddComponent<UIPopUpCalibration>();
+    popup->m_txtTitle = PopUpLook::Title(*panel, ScriptLocalization::Get("CALIBRATION_TITLE"));
+    PlacedText(*panel, "Hint", 60, 200, kWidth - 60, 330, 36, PopUpLook::kBody, Platform::Text::Alignment::MiddleCenter)
+        ->text = ScriptLocalization::Get("CALIBRATION_HINT");
+    popup->m_txtStatus = PlacedText(*panel, "Status", 60, 340, kWidth - 60, 420, 42, PopUpLook::kTitle,
+                                    Platform::Text::Alignment::MiddleCenter, true);
+    popup->m_txtCurrent = PlacedText(*panel, "Current", 60, 420, kWidth - 60, 480, 32, PopUpLook::kBody,
+                                     Platform::Text::Alignment::MiddleCenter);
+    popup->m_btnTap = PlacedButton(*panel, "OnButtonTap", ScriptLocalization::Get("CALIBRATION_TAP"), 200, 510,
+                                   kWidth - 400, 220, 64);
+    popup->m_btnConfirm =
+        PopUpLook::MakeButton(*panel, "OnButtonConfirm", ScriptLocalization::Get("CALIBRATION_APPLY"), true, 230, 420);
+    popup->m_btnClosePopUp =
+        PopUpLook::MakeButton(*panel, "OnButtonClose", ScriptLocalization::CLOSE(), false, 90, 420);
+    return popup;
+}
+
 }  // namespace
 
 void PopUpTemplates::RegisterAll() {
+    UIPopUpResources::Register(UIPopUpCalibration::kResourcePath, {"", BuildCalibration});
     UIPopUpResources::Register(UIPopUpAchievement::kResourcePath, {"", BuildAchievement});
     UIPopUpResources::Register(kNotification, {"", BuildNotification});
     UIPopUpResources::Register(UIPopUpGameConsent::kResourcePath, {"", BuildGameConsent});
+    // Daily reward and chest.
+    UIPopUpResources::Register(UIPopUpDailyReward::kResourcePath, {"", DailyRewardPopUpBuilder::Build});
+    UIPopUpResources::Register(UIPopUpChest::kResourcePath, {"", ChestPopUpBuilder::Build});
 }
 
 }  // namespace Quillfen

@@ -1,5 +1,8 @@
 #include "startup/QFSceneManager.h"
 
+#include <utility>
+
+#include "core/SceneRequest.h"
 #include "online/TrackingManager.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
@@ -8,6 +11,19 @@
 namespace Quillfen {
 
 using Platform::SceneLoader;
+
+namespace {
+
+// Lower layers open scenes through SceneRequest; this manager is the one that serves them.
+const bool g_sceneRequestsServed = [] {
+    SceneRequest::Install({[](SceneID scene, SceneRequest::Action action, bool loadAsync) {
+                               QFSceneManager::Instance().LoadScene(scene, std::move(action), loadAsync);
+                           },
+                           [] { return QFSceneManager::Instance().CurrentSceneSave; }});
+    return true;
+}();
+
+}  // namespace
 
 void QFSceneManager::Awake() {
     CurrentSceneSave = SceneLoader::ActiveBuildIndex();

@@ -174,14 +174,8 @@ void UISongListItem::OnButtonPlay() {
     StartSong();
 }
 
-void UISongListItem::ShowNoAdNotice() {
-    if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        popups->CreateNotificationPopUp(ScriptLocalization::FAILED(), ScriptLocalization::NO_ADS_AVAILABLE(), {});
-}
-
 void UISongListItem::OnButtonUnlockAds() {
     SoundManager::Instance().PlayButtonSound();
-    std::weak_ptr<bool> alive = m_alive;
     const SongDataModel song = m_songData;
     const std::string playType = PlayType();
     const auto result = m_resultController;
@@ -198,10 +192,7 @@ void UISongListItem::OnButtonUnlockAds() {
             ProfileManager::Instance().UnlockSong(song);
             GameManager::Instance().PlaySong(song, playType);
         },
-        {}, {},
-        [this, alive] {
-            if (!alive.expired()) ShowNoAdNotice();
-        });
+        {}, {}, true);
 }
 
 void UISongListItem::BuyWithCoins(std::int32_t price) {

@@ -105,7 +105,6 @@ protected:
 private:
     void BuyWithCoins(std::int32_t price);
     void StartSong();
-    void ShowNoAdNotice();
     UIUserController* UserBar() const;
 
     SongDataModel m_songData;

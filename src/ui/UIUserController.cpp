@@ -59,12 +59,7 @@ void UIUserController::OnButtonViewAdsCoin() {
             TrackingManager::Instance().LogEvent(TrackingEventName::VIEW_ADS_TO_REWARD_COIN, "user");
             if (!alive.expired() && m_fxCoinAds != nullptr) m_fxCoinAds->Play();
         },
-        {}, {},
-        [alive] {
-            if (alive.expired()) return;
-            if (UIPopUpManager* popups = UIPopUpManager::Instance())
-                popups->CreateNotificationPopUp(ScriptLocalization::FAILED(), ScriptLocalization::NO_ADS_AVAILABLE(), {});
-        });
+        {}, {}, true);
 }
 
 }  // namespace Quillfen

@@ -20,3 +20,20 @@ TEST(LevelHudTest, TheCanvasFitsByWidthOnNarrowScreensAndByHeightOnWideOnes) {
         }
     }
 }
+
+// The band across a frozen level never covers the continue offer, and after a continue it tells
+// the player that a tap goes on instead of still saying the level halted.
+TEST(LevelHudTest, TheHaltBandGivesWayToPopupsAndTellsARestoredLevelToTap) {
+    using Band = LevelHud::HaltBand;
+    struct Case {
+        bool frozen, tutorial, popupShown, restored;
+        Band band;
+    };
+    for (const Case c : {Case{false, false, false, false, Band::None}, Case{true, false, false, false, Band::Halted},
+                         Case{true, true, false, false, Band::None}, Case{true, false, true, false, Band::None},
+                         Case{true, false, false, true, Band::TapToContinue},
+                         Case{true, false, true, true, Band::None}, Case{false, false, false, true, Band::None}}) {
+        EXPECT_EQ(LevelHud::HaltBandFor(c.frozen, c.tutorial, c.popupShown, c.restored), c.band)
+            << c.frozen << c.tutorial << c.popupShown << c.restored;
+    }
+}

@@ -19,6 +19,10 @@ autoplay on
 wait scene GameResult 400
 tap OnButtonHome
 wait scene MenuHome 30
+# the day's reward opens by itself on the first home screen; back closes it
+wait popup UI_PopUp_DailyReward 5
+key back
+sleep 0.6
 expect text "Neon Drive"
 # favourites: one added, shown in its tab, taken away there
 tap OnButtonFavorite

@@ -218,16 +218,17 @@ TEST(ScriptSessionTest, AFailedStepExitsThreeWithItsLine) {
     EXPECT_EQ(line, 2);
 }
 
-TEST(ScriptSessionTest, APopupWithoutATemplateIsLoggedAndNothingOpens) {
-    // Three keys: the result screen asks for the chest, whose popup is not built yet.
+TEST(ScriptSessionTest, ThreeKeysOpenTheChestPopupOnTheResultScreen) {
+    // Three keys: the result screen asks for the chest, whose template is registered by its
+    // builder (a missing template logging and opening nothing is the popup manager's own test).
     GameManager::Instance().Initialize();
     ProfileManager::Instance().Initialize();
     ProfileManager::Instance().KeyCollected(3);
     const CommandResult run = Script("chest.txt",
                                      "autoplay on\nwait scene GameResult 400\nsleep 1\nwait scene GameResult 0.1\n");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("Prefabs/UI_PopUp_Chest"), std::string::npos) << run.err;
-    EXPECT_FALSE(Events(run.out).Find("popup_opened"));
+    EXPECT_EQ(run.err.find("Prefabs/UI_PopUp_Chest"), std::string::npos) << run.err;
+    EXPECT_TRUE(Events(run.out).Find("popup_opened", "UI_PopUp_Chest")) << run.out;
 }
 
 }  // namespace

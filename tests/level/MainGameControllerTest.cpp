@@ -6,6 +6,7 @@
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "data/QFGameConfig.h"
+#include "level/LevelStats.h"
 #include "level/MainGameController.h"
 #include "online/TrackingManager.h"
 #include "platform/engine/Node.h"
@@ -75,7 +76,11 @@ TEST_F(MainGameControllerTest, StartResetsCountersButKeepsTheKeyCounter) {
     MainGameController::CoinCollected = 4;
     MainGameController::NoteConsumed = 9;
     MainGameController::CountNoteConsumedKey = 37;
+    LevelStats::perfect = 115;
+    LevelStats::maxCombo = 115;
     OpenLevel();
+    EXPECT_EQ(LevelStats::perfect, 0);
+    EXPECT_EQ(LevelStats::maxCombo, 0);
     EXPECT_EQ(MainGameController::Score, 0);
     EXPECT_EQ(MainGameController::Star, 0);
     EXPECT_EQ(MainGameController::CoinCollected, 0);

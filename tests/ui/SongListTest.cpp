@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "core/Enums.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
@@ -28,6 +29,7 @@
 #include "ui/DoubleBackToLeave.h"
 #include "ui/SongRowRule.h"
 #include "ui/UIMenuHomeController.h"
+#include "ui/UIPopUp.h"
 #include "ui/UIPopUpManager.h"
 #include "ui/UISongList.h"
 #include "ui/UISongListItem.h"
@@ -216,11 +218,14 @@ TEST_F(SongListTest, AWrongPriceIsRefusedAndTheSongIsNotForSale) {
 }
 
 TEST_F(SongListTest, AnAdUnlockWithoutAnAdShowsTheNoticeAndUnlocksNothing) {
+    int notices = 0;
+    AdsManager::ShowNoAdsNotice = [&] { ++notices; };
     Open();
     Row(2)->OnButtonUnlockAds();
-    Step(0.5);
+    Step(12);
     EXPECT_FALSE(ProfileManager::Instance().IsOwnSong(Song(3, PriceType::Ads, 0)));
-    ASSERT_NE(UIPopUpManager::Instance()->NewestShowingPopUp(), nullptr) << "the no-ad notice shows";
+    EXPECT_EQ(notices, 1) << "the no-ad notice shows";
+    AdsManager::ShowNoAdsNotice = {};
     EXPECT_EQ(Logged("view_ads_to_unlock_song"), 0);
 }
 
@@ -402,9 +407,9 @@ TEST(UIMenuHomeControllerTest, ThemeAndDailyRewardRules) {
 TEST_F(SongListTest, TheDailyRewardOpensByItselfOncePerDay) {
     Config().PopupDailyReward = true;
     Open();
-    EXPECT_TRUE(LogHas(UIMenuHomeController::POPUP_DAILY_REWARD));
+    ASSERT_NE(UIPopUpManager::Instance()->NewestShowingPopUp(), nullptr);
+    EXPECT_EQ(UIPopUpManager::Instance()->NewestShowingPopUp()->GetNode().GetName(), "UI_PopUp_DailyReward");
     EXPECT_TRUE(ProfileManager::Instance().IsTodayShowDailyRewardAuto());
-    log.clear();
     Open();
-    EXPECT_FALSE(LogHas(UIMenuHomeController::POPUP_DAILY_REWARD));
+    EXPECT_EQ(UIPopUpManager::Instance()->NewestShowingPopUp(), nullptr) << "not twice on one day";
 }

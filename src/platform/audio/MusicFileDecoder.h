@@ -27,7 +27,7 @@ public:
 
     // Longest music accepted: decoded whole, a longer file would take more memory than a song
     // is worth.
-    static constexpr double MaxSeconds = 15 * 60;
+    static constexpr double MaxSeconds = 20 * 60;
 
     static Format Detect(std::string_view head);
     static const char* Name(Format format);

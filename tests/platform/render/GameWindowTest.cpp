@@ -11,6 +11,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Time.h"
 #include "platform/render/CanvasLayout.h"
+#include "platform/services/AdService.h"
 
 using namespace Quillfen::Platform;
 using Quillfen::App::GameWindow;
@@ -226,3 +227,11 @@ TEST_F(GameWindowTest, AScreenshotThatCannotBeWrittenIsReported) {
 }
 
 }  // namespace
+
+// Nobody sits at an offscreen window or an unattended one: an ad left for a player to close would
+// hold a scripted or headless game behind it for ever.
+TEST_F(GameWindowTest, OnlyARealAttendedWindowLeavesAdsToAPlayer) {
+    Quillfen::Platform::AdService::SetSimulatedViewer(false);
+    ASSERT_EQ(game.Open(options).status, Window::OpenStatus::Opened);
+    EXPECT_TRUE(Quillfen::Platform::AdService::IsSimulatedViewer());
+}

@@ -1,0 +1,222 @@
+#include "songimport/AudioChartMaker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart/TovikConfig.h"
+
+namespace Quillfen::SongImport {
+namespace {
+
+using Hit = Corvala::ImportedChart::HitObject;
+
+struct Density {
+    double minBeats;      // closest two notes may be, in beats
+    double minSeconds;    // and in seconds, whatever the tempo
+    double minStrength;   // share of the strong onsets' strength a note needs
+};
+
+Density DensityOf(AudioChartMaker::Difficulty d) {
+    switch (d) {
+        case AudioChartMaker::Difficulty::Easy:
+            return {1.0, 0.45, 0.35};
+        case AudioChartMaker::Difficulty::Normal:
+            return {0.5, 0.25, 0.2};
+        case AudioChartMaker::Difficulty::Hard:
+            break;
+    }
+    return {0.25, 0.15, 0.08};
+}
+
+// A held note needs its sound kept at this share of the hit's energy for this long.
+constexpr double kHoldLevel = 0.6;
+constexpr double kMinHoldBeats = 2;
+constexpr double kMinHoldSeconds = 0.8;
+// The hold ends this long before the next note at the latest.
+constexpr double kHoldRest = 0.3;
+// Sections: the sound averaged over blocks, compared over this many blocks either side.
+constexpr double kBlockSeconds = 1.0;
+constexpr int kSectionSpan = 6;
+constexpr double kMinSectionSeconds = 12;
+
+}  // namespace
+
+std::optional<AudioChartMaker::Difficulty> AudioChartMaker::ParseDifficulty(const std::string& name) {
+    if (name == "easy") return Difficulty::Easy;
+    if (name == "normal") return Difficulty::Normal;
+    if (name == "hard") return Difficulty::Hard;
+    return std::nullopt;
+}
+
+const char* AudioChartMaker::Name(Difficulty difficulty) {
+    switch (difficulty) {
+        case Difficulty::Easy:
+            return "easy";
+        case Difficulty::Normal:
+            return "normal";
+        case Difficulty::Hard:
+            break;
+    }
+    return "hard";
+}
+
+float AudioChartMaker::DurationNoteFor(const std::optional<TempoEstimator::BeatGrid>& grid) {
+    // One beat of road is as long as the gap our own songs keep between their notes; without a
+    // beat, the half second they average.
+    const double period = grid ? grid->period : 0.5;
+    const double d = Corvala::ChartImporter::TargetGap / (Corvala::TovikConfig::RoadSpeed * period);
+    return std::clamp(static_cast<float>(std::round(d * 100) / 100), Corvala::ChartImporter::MinDurationNote,
+                      Corvala::ChartImporter::MaxDurationNote);
+}
+
+std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
+                                              const std::optional<TempoEstimator::BeatGrid>& grid,
+                                              Difficulty difficulty) {
+    std::vector<Hit> notes;
+    if (a.onsets.empty()) return notes;
+    const Density density = DensityOf(difficulty);
+    std::vector<float> strengths;
+    for (const auto& o : a.onsets) strengths.push_back(o.strength);
+    auto p90 = strengths.begin() + static_cast<std::ptrdiff_t>(strengths.size() * 9 / 10);
+    std::nth_element(strengths.begin(), p90, strengths.end());
+    const float minStrength = static_cast<float>(density.minStrength) * *p90;
+    const double minGap = std::max(density.minSeconds, grid ? density.minBeats * grid->period : 0.0) - 1e-6;
+
+    // Strongest first, each kept when no kept note is too close.
+    std::vector<OnsetDetector::Onset> candidates;
+    for (auto o : a.onsets) {
+        if (o.strength < minStrength) continue;
+        if (grid)
+            if (auto snapped = grid->Snap(o.time, SnapTolerance)) o.time = *snapped;
+        candidates.push_back(o);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) { return x.strength > y.strength; });
+    std::vector<OnsetDetector::Onset> kept;
+    std::vector<double> times;  // sorted
+    for (const auto& c : candidates) {
+        auto it = std::lower_bound(times.begin(), times.end(), c.time);
+        if (it != times.end() && *it - c.time < minGap) continue;
+        if (it != times.begin() && c.time - *(it - 1) < minGap) continue;
+        times.insert(it, c.time);
+        kept.push_back(c);
+    }
+    std::sort(kept.begin(), kept.end(), [](const auto& x, const auto& y) { return x.time < y.time; });
+
+    const double beat = grid ? grid->period : 0.5;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        Hit h;
+        h.start = kept[i].time;
+        h.end = h.start;
+        h.column = kept[i].band;
+        const double next = i + 1 < kept.size() ? kept[i + 1].time : a.seconds;
+        const double room = next - kHoldRest - h.start;
+        const double minHold = std::max(kMinHoldSeconds, kMinHoldBeats * beat);
+        if (room >= minHold && a.frameSeconds > 0) {
+            // The hit's energy, just after it, kept at a share of itself for how long?
+            const auto first = static_cast<std::size_t>(std::max(0.0, h.start / a.frameSeconds));
+            float peak = 0;
+            for (std::size_t f = first; f < std::min(a.energy.size(), first + 8); ++f) peak = std::max(peak, a.energy[f]);
+            std::size_t f = first + 8;
+            const auto last = std::min(a.energy.size(), static_cast<std::size_t>((h.start + room) / a.frameSeconds));
+            while (f < last && a.energy[f] >= kHoldLevel * peak) ++f;
+            double end = a.FrameTime(f);
+            if (grid)
+                if (auto snapped = grid->Snap(end, beat / 2)) end = std::min(*snapped, h.start + room);
+            if (peak > 0 && end - h.start >= minHold) {
+                h.held = true;
+                h.end = end;
+            }
+        }
+        notes.push_back(h);
+    }
+    return notes;
+}
+
+std::vector<double> AudioChartMaker::SectionStarts(const OnsetDetector::Analysis& a,
+                                                   const std::optional<TempoEstimator::BeatGrid>& grid) {
+    std::vector<double> starts;
+    if (a.bandEnergy.empty() || a.frameSeconds <= 0) return starts;
+    const auto perBlock = std::max<std::size_t>(1, static_cast<std::size_t>(kBlockSeconds / a.frameSeconds));
+    const std::size_t bands = a.bandEnergy.front().size();
+    std::vector<std::vector<double>> blocks;
+    for (std::size_t f = 0; f + perBlock <= a.bandEnergy.size(); f += perBlock) {
+        std::vector<double> mean(bands, 0.0);
+        for (std::size_t k = f; k < f + perBlock; ++k)
+            for (std::size_t b = 0; b < bands; ++b) mean[b] += a.bandEnergy[k][b];
+        for (auto& m : mean) m /= static_cast<double>(perBlock);
+        blocks.push_back(std::move(mean));
+    }
+    const std::size_t span = kSectionSpan;
+    if (blocks.size() < 2 * span + 1) return starts;
+    // How different the blocks after a moment sound from those before it.
+    std::vector<double> novelty(blocks.size(), 0.0);
+    for (std::size_t i = span; i + span <= blocks.size(); ++i) {
+        double d = 0;
+        for (std::size_t b = 0; b < bands; ++b) {
+            double before = 0, after = 0;
+            for (std::size_t k = 0; k < span; ++k) {
+                before += blocks[i - 1 - k][b];
+                after += blocks[i + k][b];
+            }
+            d += std::pow((after - before) / static_cast<double>(span), 2);
+        }
+        novelty[i] = std::sqrt(d);
+    }
+    double mean = 0, sq = 0;
+    std::size_t n = 0;
+    for (std::size_t i = span; i + span <= blocks.size(); ++i, ++n) {
+        mean += novelty[i];
+        sq += novelty[i] * novelty[i];
+    }
+    mean /= static_cast<double>(n);
+    const double sd = std::sqrt(std::max(0.0, sq / static_cast<double>(n) - mean * mean));
+    const double threshold = std::max(mean + 1.5 * sd, 0.5);
+    for (std::size_t i = span; i + span <= blocks.size(); ++i) {
+        if (novelty[i] < threshold || novelty[i] < novelty[i - 1] || novelty[i] < novelty[i + 1]) continue;
+        double t = static_cast<double>(i) * kBlockSeconds;
+        if (grid)
+            if (auto snapped = grid->Snap(t, grid->period / 2)) t = *snapped;
+        if (!starts.empty() && t - starts.back() < kMinSectionSeconds) continue;
+        starts.push_back(t);
+    }
+    return starts;
+}
+
+bool AudioChartMaker::Make(const std::vector<float>& interleaved, int channels, int sampleRate, const Options& options,
+                           Result& out, std::string& error, const std::function<void(double)>& progress) {
+    const double seconds =
+        channels > 0 && sampleRate > 0 ? static_cast<double>(interleaved.size()) / channels / sampleRate : 0;
+    if (seconds < MinSeconds) {
+        error = "the music is " + std::to_string(static_cast<int>(seconds)) + " s long: shorter than " +
+                std::to_string(static_cast<int>(MinSeconds)) + " s";
+        return false;
+    }
+    if (seconds > MaxSeconds) {
+        error = "the music is longer than " + std::to_string(static_cast<int>(MaxSeconds / 60)) + " minutes";
+        return false;
+    }
+    Result r;
+    r.analysis = OnsetDetector::Analyse(interleaved, channels, sampleRate,
+                                        [&](double p) { if (progress) progress(0.7 * p); });
+    r.grid = TempoEstimator::Estimate(r.analysis);
+    auto notes = ChooseNotes(r.analysis, r.grid, options.difficulty);
+    // A few stray rises are not music to play: a song needs a note every ten seconds or so.
+    if (notes.size() < static_cast<std::size_t>(seconds / 10) || notes.size() < 2) {
+        error = "found no beat or hits to make notes of (" + std::to_string(r.analysis.onsets.size()) +
+                " onsets in " + std::to_string(static_cast<int>(seconds)) + " s): is the music silent or noise?";
+        return false;
+    }
+    if (progress) progress(0.75);
+    r.chart.title = options.name.empty() ? "Imported song" : options.name;
+    r.chart.difficulty = Name(options.difficulty);
+    r.chart.objects = std::move(notes);
+    r.chart.sectionStarts = SectionStarts(r.analysis, r.grid);
+    r.chart.durationNote = DurationNoteFor(r.grid);
+    if (!Corvala::ChartImporter::Build(r.chart, options.gun, static_cast<float>(seconds), r.imported, error))
+        return false;
+    if (progress) progress(1.0);
+    out = std::move(r);
+    return true;
+}
+
+}  // namespace Quillfen::SongImport

@@ -1,0 +1,176 @@
+#include "songimport/OnsetDetector.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "platform/audio/RealFft.h"
+
+namespace Quillfen::SongImport {
+namespace {
+
+constexpr int kSectionBands = 6;
+// Peaks closer than this fold into the stronger one: one hit, one note.
+constexpr double kMinOnsetGap = 0.03;
+// Half the span of the local median a peak must stand above.
+constexpr double kMedianSpan = 0.4;
+
+std::vector<float> Mono(const std::vector<float>& interleaved, int channels, int sampleRate, int& rate) {
+    const int factor = std::max(1, sampleRate / OnsetDetector::TargetRate);
+    rate = sampleRate / factor;
+    const std::size_t frames = interleaved.size() / static_cast<std::size_t>(std::max(1, channels));
+    std::vector<float> mono(frames / static_cast<std::size_t>(factor));
+    const float scale = 1.0f / static_cast<float>(factor * channels);
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        float sum = 0;
+        const std::size_t base = i * static_cast<std::size_t>(factor) * static_cast<std::size_t>(channels);
+        for (int k = 0; k < factor * channels; ++k) sum += interleaved[base + static_cast<std::size_t>(k)];
+        mono[i] = sum * scale;
+    }
+    return mono;
+}
+
+}  // namespace
+
+double OnsetDetector::Analysis::FrameTime(std::size_t frame) const {
+    return (static_cast<double>(frame) * Hop + FrameSize / 2.0) / rate;
+}
+
+OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interleaved, int channels, int sampleRate,
+                                               const std::function<void(double)>& progress) {
+    Analysis a;
+    if (channels <= 0 || sampleRate <= 0) return a;
+    const std::vector<float> x = Mono(interleaved, channels, sampleRate, a.rate);
+    a.frameSeconds = static_cast<double>(Hop) / a.rate;
+    a.seconds = static_cast<double>(x.size()) / a.rate;
+    if (x.size() < static_cast<std::size_t>(FrameSize)) return a;
+    const std::size_t frames = (x.size() - FrameSize) / Hop + 1;
+
+    std::vector<float> window(FrameSize);
+    for (int n = 0; n < FrameSize; ++n)
+        window[static_cast<std::size_t>(n)] =
+            static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * n / (FrameSize - 1)));
+    const int bins = FrameSize / 2 + 1;
+    const double binHz = static_cast<double>(a.rate) / FrameSize;
+    auto bandOf = [&](int bin, int count, double lowest) {
+        // Bands equal on a log scale of frequency above `lowest`.
+        const double hz = std::max(bin * binHz, lowest);
+        const double top = a.rate / 2.0;
+        return std::min(count - 1, static_cast<int>(count * std::log(hz / lowest) / std::log(top / lowest)));
+    };
+    std::vector<int> onsetBand(static_cast<std::size_t>(bins)), sectionBand(static_cast<std::size_t>(bins));
+    for (int b = 0; b < bins; ++b) {
+        const double hz = b * binHz;
+        onsetBand[static_cast<std::size_t>(b)] = hz < 250 ? 0 : hz < 2500 ? 1 : 2;
+        sectionBand[static_cast<std::size_t>(b)] = bandOf(b, kSectionBands, 60.0);
+    }
+    std::array<int, Bands> binsInBand{};
+    for (int b = 1; b < bins; ++b) ++binsInBand[static_cast<std::size_t>(onsetBand[static_cast<std::size_t>(b)])];
+
+    Platform::RealFft fft(FrameSize);
+    std::vector<float> frame(FrameSize), mags, logPrev(static_cast<std::size_t>(bins), 0.0f),
+        logNow(static_cast<std::size_t>(bins));
+    std::vector<float> flux(frames, 0.0f);
+    std::vector<std::array<float, Bands>> bandFlux(frames);
+    a.energy.assign(frames, 0.0f);
+    a.bandEnergy.assign(frames, std::vector<float>(kSectionBands, 0.0f));
+    for (std::size_t f = 0; f < frames; ++f) {
+        const float* src = x.data() + f * Hop;
+        double sq = 0;
+        for (int n = 0; n < FrameSize; ++n) {
+            sq += static_cast<double>(src[n]) * src[n];
+            frame[static_cast<std::size_t>(n)] = src[n] * window[static_cast<std::size_t>(n)];
+        }
+        a.energy[f] = static_cast<float>(std::sqrt(sq / FrameSize));
+        fft.Magnitudes(frame.data(), mags);
+        std::array<float, Bands> bf{};
+        std::array<double, kSectionBands> be{};
+        for (int b = 1; b < bins; ++b) {
+            const auto ub = static_cast<std::size_t>(b);
+            const float m = mags[ub];
+            logNow[ub] = std::log1p(100.0f * m);
+            const float rise = logNow[ub] - logPrev[ub];
+            if (f > 0 && rise > 0) bf[static_cast<std::size_t>(onsetBand[ub])] += rise;
+            be[static_cast<std::size_t>(sectionBand[ub])] += static_cast<double>(m) * m;
+        }
+        float total = 0;
+        for (float v : bf) total += v;
+        flux[f] = total;
+        // Per bin: the high band has most of the bins, which says nothing of where a hit sounds.
+        for (std::size_t k = 0; k < bf.size(); ++k) bf[k] /= static_cast<float>(std::max(1, binsInBand[k]));
+        bandFlux[f] = bf;
+        for (int k = 0; k < kSectionBands; ++k)
+            a.bandEnergy[f][static_cast<std::size_t>(k)] = static_cast<float>(std::log1p(be[static_cast<std::size_t>(k)]));
+        std::swap(logPrev, logNow);
+        if (progress && f % 4096 == 0) progress(0.8 * static_cast<double>(f) / static_cast<double>(frames));
+    }
+
+    // The local median the novelty stands above; a floor relative to the loudest rise keeps the
+    // steady hiss of noise and the last bits of a fade from becoming notes.
+    const int span = std::max(1, static_cast<int>(kMedianSpan / a.frameSeconds));
+    const float peakFlux = flux.empty() ? 0.0f : *std::max_element(flux.begin(), flux.end());
+    const float floor = 0.1f * peakFlux;
+    a.novelty.assign(frames, 0.0f);
+    std::vector<float> windowValues;
+    for (std::size_t f = 0; f < frames; ++f) {
+        const std::size_t lo = f >= static_cast<std::size_t>(span) ? f - static_cast<std::size_t>(span) : 0;
+        const std::size_t hi = std::min(frames, f + static_cast<std::size_t>(span) + 1);
+        // The median of a stride of the span is as good and a lot cheaper.
+        windowValues.clear();
+        for (std::size_t k = lo; k < hi; k += 3) windowValues.push_back(flux[k]);
+        auto mid = windowValues.begin() + static_cast<std::ptrdiff_t>(windowValues.size() / 2);
+        std::nth_element(windowValues.begin(), mid, windowValues.end());
+        const float threshold = 1.4f * *mid + floor;
+        a.novelty[f] = std::max(0.0f, flux[f] - threshold);
+    }
+
+    // Peaks of the novelty; each refined to where the waveform's energy rises most.
+    // Running energy sums over each peak's search range only: a whole song's would cost more
+    // memory than its samples.
+    std::vector<double> prefix;
+    const auto w = static_cast<std::size_t>(std::max(4, a.rate / 500));  // 2 ms
+    const int near = std::max(1, static_cast<int>(kMinOnsetGap / a.frameSeconds));
+    for (std::size_t f = 1; f + 1 < frames; ++f) {
+        const float v = a.novelty[f];
+        if (v <= 0) continue;
+        bool peak = true;
+        const std::size_t lo = f >= static_cast<std::size_t>(near) ? f - static_cast<std::size_t>(near) : 0;
+        const std::size_t hi = std::min(frames - 1, f + static_cast<std::size_t>(near));
+        for (std::size_t k = lo; k <= hi && peak; ++k)
+            if (a.novelty[k] > v || (a.novelty[k] == v && k < f)) peak = false;
+        if (!peak) continue;
+        // The rise that made this frame's flux lies in its newest samples or the hop before them.
+        const std::size_t from = f * Hop >= Hop + w ? f * Hop - Hop : w;
+        const std::size_t to = std::min(x.size() - w, f * Hop + FrameSize);
+        if (to <= from) continue;
+        double bestRise = -1;
+        std::size_t best = from;
+        const std::size_t base = from - w;  // prefix[k] sums the squares of x[base, base + k)
+        prefix.assign(to + w - base + 1, 0.0);
+        for (std::size_t k = 0; k + 1 < prefix.size(); ++k)
+            prefix[k + 1] = prefix[k] + static_cast<double>(x[base + k]) * x[base + k];
+        for (std::size_t n = from; n < to; ++n) {
+            const std::size_t i = n - base;
+            const double rise = (prefix[i + w] - prefix[i]) - (prefix[i] - prefix[i - w]);
+            if (rise > bestRise) {
+                bestRise = rise;
+                best = n;
+            }
+        }
+        Onset o;
+        o.time = static_cast<double>(best) / a.rate;
+        o.strength = v;
+        const auto& bf = bandFlux[f];
+        o.band = static_cast<int>(std::max_element(bf.begin(), bf.end()) - bf.begin());
+        if (!a.onsets.empty() && o.time - a.onsets.back().time < kMinOnsetGap) {
+            if (o.strength > a.onsets.back().strength) a.onsets.back() = o;
+            continue;
+        }
+        a.onsets.push_back(o);
+    }
+    if (progress) progress(1.0);
+    return a;
+}
+
+}  // namespace Quillfen::SongImport

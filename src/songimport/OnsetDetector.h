@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace Quillfen::SongImport {
+
+// Where a song's notes begin: spectral flux (the rise of the log spectrum from one frame to the
+// next), peaks above a local median, each moment then refined on the waveform itself so a hit
+// is placed to the millisecond rather than to the frame.
+class OnsetDetector {
+public:
+    static constexpr int TargetRate = 22050;  // analysed at about this rate (whole-number decimation)
+    static constexpr int FrameSize = 512;
+    static constexpr int Hop = 128;
+    static constexpr int Bands = 3;  // low, mid, high: which one a hit is loudest in picks its sound
+
+    struct Onset {
+        double time = 0;      // seconds
+        float strength = 0;   // flux above the local median
+        int band = 0;         // 0 low .. Bands-1 high
+    };
+    struct Analysis {
+        double frameSeconds = 0;          // time between frames
+        int rate = 0;                     // rate of the analysed signal
+        std::vector<float> novelty;       // per frame: flux above the local median (0 or more)
+        std::vector<float> energy;        // per frame: RMS of the frame
+        std::vector<std::vector<float>> bandEnergy;  // per frame: log energy of six bands (sections)
+        std::vector<Onset> onsets;        // ascending time
+        double seconds = 0;
+        // The time of a frame's centre.
+        double FrameTime(std::size_t frame) const;
+    };
+
+    // interleaved: frames x channels samples; progress (0..1) is called now and then.
+    static Analysis Analyse(const std::vector<float>& interleaved, int channels, int sampleRate,
+                            const std::function<void(double)>& progress = {});
+};
+
+}  // namespace Quillfen::SongImport

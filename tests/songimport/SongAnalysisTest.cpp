@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "SongImportSignals.h"
+#include "chart/ChartVerdict.h"
+#include "songimport/AudioChartMaker.h"
+#include "songimport/OnsetDetector.h"
+#include "songimport/TempoEstimator.h"
+
+namespace Quillfen::SongImport {
+namespace {
+
+using SongImportTest::Signal;
+
+OnsetDetector::Analysis Analyse(const Signal& s) { return OnsetDetector::Analyse(s.samples, 1, s.rate); }
+
+// Largest distance from a hit to the onset found nearest it; every hit must be found once.
+double WorstOnsetError(const Signal& s, const OnsetDetector::Analysis& a) {
+    EXPECT_EQ(a.onsets.size(), s.hits.size());
+    double worst = 0;
+    for (double hit : s.hits) {
+        double nearest = 1e9;
+        for (const auto& o : a.onsets) nearest = std::min(nearest, std::abs(o.time - hit));
+        worst = std::max(worst, nearest);
+    }
+    return worst;
+}
+
+struct TempoCase {
+    const char* name;
+    Signal signal;
+    double bpm;
+};
+
+class ClickTempo : public testing::TestWithParam<int> {};
+
+TEST_P(ClickTempo, TempoWithinOneBpmAndOnsetsWithinTenMilliseconds) {
+    const std::vector<TempoCase> cases = {
+        {"120 BPM clicks", SongImportTest::ClickTrack(120, 25), 120},
+        {"174 BPM clicks", SongImportTest::ClickTrack(174, 25, 0.31), 174},
+        {"swung 100 BPM", SongImportTest::Swung(100, 25), 100},
+        {"97.5 BPM clicks", SongImportTest::ClickTrack(97.5, 30, 1.7), 97.5},
+    };
+    const auto& c = cases[static_cast<std::size_t>(GetParam())];
+    SCOPED_TRACE(c.name);
+    const auto a = Analyse(c.signal);
+    EXPECT_LT(WorstOnsetError(c.signal, a), 0.010);
+    const auto grid = TempoEstimator::Estimate(a);
+    ASSERT_TRUE(grid.has_value());
+    EXPECT_NEAR(grid->Bpm(), c.bpm, 1.0);
+    // The grid's beats are the clicks (a beat, not an off-beat, is where the music starts).
+    const double beats = (c.signal.hits.front() - grid->phase) / grid->period;
+    EXPECT_NEAR(beats, std::round(beats), 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ClickTempo, testing::Range(0, 4));
+
+TEST(SongAnalysis, SwungOffBeatsStayWhereTheyAreInTheChart) {
+    const Signal s = SongImportTest::Swung(100, 25);
+    const auto a = Analyse(s);
+    const auto grid = TempoEstimator::Estimate(a);
+    ASSERT_TRUE(grid);
+    const auto notes = AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Hard);
+    ASSERT_EQ(notes.size(), s.hits.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) EXPECT_NEAR(notes[i].start, s.hits[i], 0.010) << i;
+}
+
+TEST(SongAnalysis, AHitIsTaggedWithTheBandItSoundsIn) {
+    // Low thumps (70 Hz) on the second, high pings (5 kHz) on the half second, each dying away.
+    Signal s = SongImportTest::Silence(22);
+    auto hit = [&](double t, double hz, double decay) {
+        const auto start = static_cast<std::size_t>(t * s.rate);
+        for (int n = 0; n < s.rate / 5; ++n)
+            s.samples[start + static_cast<std::size_t>(n)] +=
+                0.9f * static_cast<float>(std::exp(-n / (s.rate * decay)) * std::sin(2 * 3.14159265 * hz * n / s.rate));
+    };
+    for (int i = 1; i <= 20; ++i) {
+        hit(i, 70, 0.05);
+        hit(i + 0.5, 5000, 0.02);
+    }
+    const auto a = Analyse(s);
+    std::size_t low = 0, high = 0;
+    for (const auto& o : a.onsets) {
+        const double frac = o.time - std::floor(o.time);
+        if (frac < 0.02 || frac > 0.98) low += o.band == 0;
+        if (std::abs(frac - 0.5) < 0.02) high += o.band == OnsetDetector::Bands - 1;
+    }
+    EXPECT_EQ(low, 20u);
+    EXPECT_EQ(high, 20u);
+}
+
+TEST(SongAnalysis, SilenceAndNoiseAreRefusedWithAReason) {
+    for (const Signal& s : {SongImportTest::Silence(30), SongImportTest::WhiteNoise(30)}) {
+        AudioChartMaker::Result result;
+        std::string error;
+        EXPECT_FALSE(AudioChartMaker::Make(s.samples, 1, s.rate, {}, result, error));
+        EXPECT_NE(error.find("silent or noise"), std::string::npos) << error;
+    }
+}
+
+TEST(SongAnalysis, MusicShorterThanTwentySecondsIsRefused) {
+    const Signal s = SongImportTest::ClickTrack(120, 19.5);
+    AudioChartMaker::Result result;
+    std::string error;
+    EXPECT_FALSE(AudioChartMaker::Make(s.samples, 1, s.rate, {}, result, error));
+    EXPECT_NE(error.find("shorter than 20 s"), std::string::npos) << error;
+}
+
+TEST(SongAnalysis, DensityGrowsWithDifficultyAndNotesKeepTheirGap) {
+    const Signal s = SongImportTest::Clicks(
+        [] {
+            std::vector<double> t;
+            for (int i = 0; i < 200; ++i) t.push_back(0.5 + i * 0.125);
+            return t;
+        }(),
+        26);
+    const auto a = Analyse(s);
+    const auto grid = TempoEstimator::Estimate(a);
+    ASSERT_TRUE(grid);
+    // A stream of sixteenths has no one tempo (every multiple repeats as well); whatever grid is
+    // found, harder is never sparser and no two notes come closer than the hardest gap.
+    std::vector<std::size_t> counts;
+    for (auto d : {AudioChartMaker::Difficulty::Easy, AudioChartMaker::Difficulty::Normal,
+                   AudioChartMaker::Difficulty::Hard}) {
+        const auto notes = AudioChartMaker::ChooseNotes(a, grid, d);
+        counts.push_back(notes.size());
+        for (std::size_t i = 1; i < notes.size(); ++i) EXPECT_GE(notes[i].start - notes[i - 1].start, 0.149);
+    }
+    EXPECT_LE(counts[0], counts[1]);
+    EXPECT_LE(counts[1], counts[2]);
+    EXPECT_LT(counts[0] * 2, counts[2]);
+}
+
+TEST(SongAnalysis, RoadSpeedFollowsTheTempo) {
+    TempoEstimator::BeatGrid slow, fast;
+    slow.period = 0.5;
+    fast.period = 0.3;
+    EXPECT_LT(AudioChartMaker::DurationNoteFor(slow), AudioChartMaker::DurationNoteFor(fast));
+    EXPECT_FLOAT_EQ(AudioChartMaker::DurationNoteFor(slow), 0.09f);  // 9.45 units a beat at 210 x d
+}
+
+TEST(SongAnalysis, GeneratedChartPassesTheVerdict) {
+    const Signal s = SongImportTest::ClickTrack(128, 40);
+    AudioChartMaker::Result result;
+    std::string error;
+    AudioChartMaker::Options options;
+    options.name = "Clicks";
+    ASSERT_TRUE(AudioChartMaker::Make(s.samples, 1, s.rate, options, result, error)) << error;
+    Corvala::ChartVerdict::Result verdict;
+    ASSERT_TRUE(Corvala::ChartVerdict::Judge(result.imported.text, verdict, error)) << error;
+    EXPECT_EQ(verdict.song.SongName, "Clicks");
+    EXPECT_GT(verdict.song.eventList.size(), 40u);
+}
+
+}  // namespace
+}  // namespace Quillfen::SongImport

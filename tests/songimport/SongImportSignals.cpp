@@ -1,0 +1,55 @@
+#include "SongImportSignals.h"
+
+#include <cmath>
+#include <random>
+
+namespace Quillfen::SongImportTest {
+
+Signal Clicks(const std::vector<double>& times, double seconds, int rate) {
+    Signal s;
+    s.rate = rate;
+    s.samples.assign(static_cast<std::size_t>(seconds * rate), 0.0f);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    const int length = rate / 50;  // 20 ms of decay
+    for (double t : times) {
+        const auto start = static_cast<std::size_t>(std::lround(t * rate));
+        for (int n = 0; n < length && start + static_cast<std::size_t>(n) < s.samples.size(); ++n)
+            s.samples[start + static_cast<std::size_t>(n)] += 0.8f * noise(random) * std::exp(-n / (rate * 0.003f));
+        s.hits.push_back(static_cast<double>(start) / rate);
+    }
+    return s;
+}
+
+Signal ClickTrack(double bpm, double seconds, double start) {
+    std::vector<double> times;
+    for (double t = start; t < seconds - 0.1; t += 60.0 / bpm) times.push_back(t);
+    return Clicks(times, seconds);
+}
+
+Signal Swung(double bpm, double seconds) {
+    std::vector<double> times;
+    const double beat = 60.0 / bpm;
+    for (double t = 0.5; t < seconds - beat; t += beat) {
+        times.push_back(t);
+        times.push_back(t + beat * 2.0 / 3.0);
+    }
+    return Clicks(times, seconds);
+}
+
+Signal Silence(double seconds) {
+    Signal s;
+    s.samples.assign(static_cast<std::size_t>(seconds * s.rate), 0.0f);
+    return s;
+}
+
+Signal WhiteNoise(double seconds, std::uint32_t seed) {
+    Signal s;
+    s.samples.resize(static_cast<std::size_t>(seconds * s.rate));
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    for (auto& v : s.samples) v = noise(random);
+    return s;
+}
+
+}  // namespace Quillfen::SongImportTest

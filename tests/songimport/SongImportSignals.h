@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Synthetic music for the analysis tests: mono samples at a rate, with the moments of its hits.
+namespace Quillfen::SongImportTest {
+
+struct Signal {
+    std::vector<float> samples;
+    int rate = 44100;
+    std::vector<double> hits;  // seconds
+};
+
+// A short bright click (a decaying noise burst) at each of the given moments.
+Signal Clicks(const std::vector<double>& times, double seconds, int rate = 44100);
+// Clicks on every beat at a tempo, the first after `start` seconds.
+Signal ClickTrack(double bpm, double seconds, double start = 0.5);
+// Beats with a swung off-beat two thirds of the way to the next beat.
+Signal Swung(double bpm, double seconds);
+Signal Silence(double seconds);
+Signal WhiteNoise(double seconds, std::uint32_t seed = 7);
+
+}  // namespace Quillfen::SongImportTest
