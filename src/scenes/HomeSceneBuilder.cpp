@@ -78,7 +78,7 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     Node* bar = UiFactory::CreateBox(scene, "UserBar", canvas, Place::TopBand(0, 200));
     UiFactory::AddPanel(*bar, {0.10f, 0.05f, 0.24f, 0.92f}, {0.10f, 0.05f, 0.24f, 0.0f}, 0);
     auto* user = bar->AddComponent<UIUserController>();
-    S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {40, 0}, {-850, 0}}, "QUILLFEN", 46, S::Text,
+    S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {36, 0}, {-800, 0}}, "QUILLFEN", 36, S::Text,
              Align::MiddleLeft, true);
     user->m_txtCoin = S::CoinBadge(scene, bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-170, 0}, {300, 96}}, 48);
     Node* badge = user->m_txtCoin->GetNode().GetParent();
