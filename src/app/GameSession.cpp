@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "chart/TovikConfig.h"
 #include "core/Enums.h"
+#include "core/EventDispatcher.h"
 #include "data/GameManager.h"
 #include "data/QFGameConfig.h"
 #include "level/LevelSongClock.h"
@@ -20,6 +21,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/LevelPalette.h"
 #include "scenes/LevelSceneBuilder.h"
+#include "ui/UIMenuHomeController.h"
 
 namespace Quillfen::App {
 
@@ -161,6 +163,16 @@ GameSession::Result GameSession::Run(const Driver& driver, const std::function<v
     if (m_options.headless) SoundManager::EngineSettings.RunMode = Platform::AudioSystem::Mode::Virtual;
     if (m_options.autoplay) SetAutoplay(true);
     Corvala::GameScenes::Register();
+    // A second back press on the home screen leaves the game.
+    const auto quit = EventDispatcher::Instance().RegisterListener(std::string_view(UIMenuHomeController::QUIT_GAME),
+                                                                   [this](const std::any&) { Stop(0); });
+    struct Unregister {
+        std::uint64_t id;
+        ~Unregister() {
+            if (EventDispatcher::HasInstance())
+                EventDispatcher::Instance().RemoveListener(std::string_view(UIMenuHomeController::QUIT_GAME), id);
+        }
+    } unregister{quit};
 
     GameWindow window;
     const bool drawing = !m_options.headless || m_options.draw;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/engine/Camera.h"
@@ -16,6 +17,24 @@
 
 namespace Quillfen::App {
 namespace {
+
+// The keys the game reads as keys. Escape is the phone's back button (popups close on it); the
+// list keys move the song lists.
+std::optional<Platform::KeyCode> GameKeyCode(Platform::KeyAction action) {
+    using A = Platform::KeyAction;
+    using K = Platform::KeyCode;
+    switch (action) {
+        case A::Back: return K::Escape;
+        case A::Enter: return K::Return;
+        case A::Up: return K::UpArrow;
+        case A::Down: return K::DownArrow;
+        case A::PageUp: return K::PageUp;
+        case A::PageDown: return K::PageDown;
+        case A::Home: return K::Home;
+        case A::End: return K::End;
+        default: return std::nullopt;
+    }
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -180,11 +199,11 @@ void GameWindow::RunFrame(const Callbacks& callbacks, float dt, RunResult& resul
         }
         m_keyboard.OnKey(action, down);
         // Escape is the phone's back button: the game reads it as a key (popups close on it).
-        if (action == Platform::KeyAction::Back && m_options.feedInput) {
+        if (const auto code = GameKeyCode(action); code && m_options.feedInput) {
             if (down)
-                Platform::InputFeeder::KeyDown(Platform::KeyCode::Escape);
+                Platform::InputFeeder::KeyDown(*code);
             else
-                Platform::InputFeeder::KeyUp(Platform::KeyCode::Escape);
+                Platform::InputFeeder::KeyUp(*code);
         }
         if (callbacks.key) callbacks.key(action, down);
     };

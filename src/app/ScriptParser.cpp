@@ -2,9 +2,25 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
+
+#include "platform/engine/Input.h"
 
 namespace Quillfen::App {
 namespace {
+
+// The keys that move lists ("return" submits a list's focused row).
+std::optional<Platform::KeyCode> ListKeyCode(const std::string& name) {
+    using K = Platform::KeyCode;
+    if (name == "up") return K::UpArrow;
+    if (name == "down") return K::DownArrow;
+    if (name == "pageup") return K::PageUp;
+    if (name == "pagedown") return K::PageDown;
+    if (name == "home") return K::Home;
+    if (name == "end") return K::End;
+    if (name == "return") return K::Return;
+    return std::nullopt;
+}
 
 using Kind = ScriptStep::Kind;
 
@@ -51,7 +67,7 @@ std::optional<std::string> Read(const std::vector<std::string>& w, ScriptStep& s
         return std::nullopt;
     }
     if (verb == "key") {
-        if (n != 2) return "expected \"key back\" or \"key tap\"";
+        if (n != 2) return "expected \"key NAME\"";
         step.kind = Kind::Key;
         using K = ScriptStep::KeyName;
         const std::string& k = w[1];
@@ -59,8 +75,11 @@ std::optional<std::string> Read(const std::vector<std::string>& w, ScriptStep& s
             step.key = K::Back;
         else if (k == "tap" || k == "space" || k == "enter")
             step.key = K::Tap;
-        else
-            return "unknown key \"" + k + "\" (back or tap)";
+        else if (const auto code = ListKeyCode(k)) {
+            step.key = K::ListKey;
+            step.listKey = static_cast<int>(*code);
+        } else
+            return "unknown key \"" + k + "\" (back, tap, up, down, pageup, pagedown, home, end or return)";
         return std::nullopt;
     }
     if (verb == "drag") {

@@ -244,6 +244,17 @@ bool ScriptRunner::Advance(const ScriptStep& step) {
                 Next();
                 return false;
             }
+            if (step.key == ScriptStep::KeyName::ListKey) {
+                const auto code = static_cast<Platform::KeyCode>(step.listKey);
+                if (m_phase == 0) {
+                    Platform::InputFeeder::KeyDown(code);
+                    m_phase = 1;
+                    return false;
+                }
+                Platform::InputFeeder::KeyUp(code);
+                Next();
+                return false;
+            }
             // The keyboard's tap: a touch in the middle of the screen, as a finger would.
             if (m_phase == 0) {
                 m_pressAt = {static_cast<float>(Platform::Screen::Width()) / 2,

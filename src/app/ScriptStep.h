@@ -10,8 +10,8 @@ namespace Quillfen::App {
 struct ScriptStep {
     enum class Kind { WaitScene, WaitPopup, Tap, Key, Drag, Autoplay, Screenshot, ExpectText, Sleep, Open, Type };
     // Keys a script can press: the phone's back button, and the keyboard's tap (a touch in the
-    // middle of the screen).
-    enum class KeyName { Back, Tap };
+    // middle of the screen), and the list keys (a key press read by the lists).
+    enum class KeyName { Back, Tap, ListKey };
 
     Kind kind = Kind::Sleep;
     int line = 0;          // in the script, from 1
@@ -21,6 +21,7 @@ struct ScriptStep {
     int index = 1;         // tap NAME#N: the N-th such button from the top
     float seconds = 0;     // wait time limit, sleep and drag length
     KeyName key = KeyName::Tap;
+    int listKey = 0;       // a Platform::KeyCode, for KeyName::ListKey
     Platform::Vector2 from{}, to{};  // drag, window pixels from the top-left corner
     bool on = false;       // autoplay
 };

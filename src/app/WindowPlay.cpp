@@ -258,7 +258,8 @@ struct Level {
                                         !popupShowing);
             game.ExcuteButtonBackAction();
         }
-        if (action == Platform::KeyAction::Tap && ended && options.nextSongOnEnter) {
+        const bool tap = action == Platform::KeyAction::Tap || action == Platform::KeyAction::Enter;
+        if (tap && ended && options.nextSongOnEnter) {
             nextSong = true;
             window.Stop();
         }

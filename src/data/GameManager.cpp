@@ -466,6 +466,12 @@ std::vector<SongTag> GameManager::ParseStringToListTag(const std::string& listSt
     return tags;
 }
 
+std::string GameManager::TagName(SongTag tag) {
+    for (const auto& [name, t] : kTagNames)
+        if (t == tag) return std::string(name);
+    return {};
+}
+
 // ---- Back button
 
 GameManager::BackActionId GameManager::AddButtonBackAction(BackAction action) {

@@ -68,6 +68,8 @@ public:
     std::vector<SongDataModel> GetRandomSongResult(std::int32_t count) const;
     void ListenLastSong();
     static std::vector<SongTag> ParseStringToListTag(const std::string& listString);
+    // The tag's enumeration name ("HipHop"), empty for one without a name.
+    static std::string TagName(SongTag tag);
 
     // Back-button stack, newest on top.
     BackActionId AddButtonBackAction(BackAction action);

@@ -10,6 +10,7 @@
 #include "data/QFPlayerPrefsDefine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/json/JsonDocument.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/services/DeviceClock.h"
 #include "platform/storage/PreferenceStore.h"
@@ -198,6 +199,19 @@ bool ProfileManager::SaveLocalUserData(bool forceSave) {
     return false;
 }
 
+// A favourite list is a list of whole numbers; anything else there is a damaged profile.
+bool ProfileManager::FavouritesReadable(std::string_view text) {
+    const Platform::JsonDocument doc = Platform::JsonDocument::Parse(text);
+    const Platform::JsonView list = doc.Root().Find("ListSongFavorited");
+    if (!list.IsValid()) return true;
+    if (!list.IsArray()) return false;
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+        std::int64_t id = 0;
+        if (!list.At(i).GetInt64(id) || id < INT32_MIN || id > INT32_MAX) return false;
+    }
+    return true;
+}
+
 void ProfileManager::LoadUserData() {
     std::lock_guard lock(m_lockSaveData);
     m_keptAside.reset();
@@ -212,6 +226,19 @@ void ProfileManager::LoadUserData() {
     loaded.Coin = GameManager::Instance().RemoteConfigData().FirstTimeCoin;
     if (text && !text->empty() && Platform::JsonRecord::FromText(*text, loaded)) {
         UserData = std::move(loaded);
+        if (!FavouritesReadable(*text)) {
+            // The rest of the profile is fine; the file that held the favourites is kept as it
+            // was, and the profile goes on without them.
+            m_keptAside = SaveFile::SetAside(GameDataFilePath::USER_DATA);
+            if (!m_keptAside) {
+                m_isSaveBlocked = true;
+                return;
+            }
+            Log::Warning("profile's favourite list unreadable, kept aside as " + *m_keptAside +
+                         "; going on without favourites");
+            UserData.ListSongFavorited.clear();
+            SaveLocalUserData(true);
+        }
         return;
     }
     if (reason == SaveFile::Failure::NoKey) {

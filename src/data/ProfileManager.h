@@ -70,6 +70,7 @@ public:
     // was written.
     bool SaveLocalUserData(bool forceSave);
     void LoadUserData();
+    static bool FavouritesReadable(std::string_view text);
     void CreateNewUserData();
 
     // The name of the damaged profile kept aside by the last load, if any.

@@ -1,24 +1,26 @@
 #include "scenes/HomeSceneBuilder.h"
 
-#include <algorithm>
 #include <string>
 
 #include "data/GameManager.h"
-#include "data/ProfileManager.h"
-#include "online/TrackingEventParameterValue.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RecyclingListView.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
-#include "scenes/InterimHome.h"
 #include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
-#include "ui/ScriptLocalization.h"
+#include "scenes/SongRowBuilder.h"
+#include "ui/UIButtonDisplay.h"
+#include "ui/UIMenuHomeController.h"
 #include "ui/UIPopUpAchievement.h"
 #include "ui/UIPopUpCalibration.h"
 #include "ui/UIPopUpManager.h"
+#include "ui/UISongList.h"
+#include "ui/UISongListItem.h"
+#include "ui/UIUserController.h"
 
 namespace Quillfen::Corvala {
 
@@ -26,93 +28,132 @@ using Platform::Node;
 using Platform::UiFactory;
 using Place = UiFactory::Place;
 using S = SceneStyle;
+using Align = Platform::Text::Alignment;
 
 namespace {
 
-constexpr float kRowHeight = 190;
-constexpr float kRowGap = 22;
-constexpr float kListTop = 330;
+constexpr int kTabColumns = 4;
+constexpr float kTabGap = 14;
+constexpr float kTabHeight = 84;
 
-std::string StarsText(std::int32_t stars) {
-    std::string text;
-    for (int i = 0; i < 3; ++i) text += i < stars ? "\u2605" : "\u2606";
-    return text;
+// A round icon button of the user bar.
+Platform::Button* RoundButton(Platform::Scene& scene, Node* parent, const std::string& name, const Place& place,
+                              const std::string& glyph, const std::string& action, std::function<void()> onClick) {
+    return S::PillButton(scene, parent, name, place, glyph, action, std::move(onClick), {0.36f, 0.26f, 0.62f, 1},
+                         {0.20f, 0.13f, 0.40f, 1}, 52);
 }
 
-void SongRow(Platform::Scene& scene, Node* content, const SongDataModel& song, int index) {
-    const float top = kRowGap + static_cast<float>(index) * (kRowHeight + kRowGap);
-    Node* row = UiFactory::CreateBox(scene, "SongItem", content, Place::TopBand(top, kRowHeight, 12));
-    auto* panel = UiFactory::AddPanel(*row, S::CardTop, S::CardBottom, 40, {0, 0, 0, 0.35f});
-    panel->shadowSoftness = 14;
-    // A coloured disc with the song's number, as its cover until covers are downloaded.
-    static constexpr Platform::Color kCovers[][2] = {
-        {S::Pink, S::PinkDeep}, {S::Cyan, S::CyanDeep}, {S::Green, S::GreenDeep}, {S::Gold, S::GoldDeep}};
-    const auto& cover = kCovers[static_cast<std::size_t>(index) % 4];
-    Node* disc = UiFactory::CreateBox(scene, "Cover", row, {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {28, 0}, {134, 134}});
-    UiFactory::AddPanel(*disc, cover[0], cover[1], 67);
-    S::Label(scene, disc, "Number", Place::Fill(), std::to_string(index + 1), 56, S::Text,
-             Platform::Text::Alignment::MiddleCenter, true);
-    const Place nameAt{{0, 0.5f}, {1, 1}, {0, 0.5f}, {190, -6}, {-470, -12}};
-    S::Label(scene, row, "Name", nameAt, song.Name, 48, S::Text, Platform::Text::Alignment::LowerLeft, true);
-    const ProfileManager& profile = ProfileManager::Instance();
-    std::string detail = song.Author;
-    if (const std::int32_t best = profile.GetScoreOfSong(song.ID); best > 0)
-        detail += (detail.empty() ? "" : "  \u00B7  ") + S::Term("SONG_BEST") + " " + std::to_string(best);
-    S::Label(scene, row, "Detail", {{0, 0}, {1, 0.5f}, {0, 0.5f}, {190, 6}, {-470, -12}}, detail, 36, S::TextDim,
-             Platform::Text::Alignment::UpperLeft);
-    S::Label(scene, row, "Stars", {{1, 1}, {1, 1}, {1, 1}, {-34, -14}, {240, 56}}, StarsText(profile.GetStarOfSong(song.ID)),
-             40, S::Gold, Platform::Text::Alignment::MiddleRight, true);
-    const SongDataModel copy = song;
-    S::PillButton(scene, row, "ButtonPlay", {{1, 0}, {1, 0}, {1, 0}, {-30, 24}, {220, 92}}, S::Term("BUTTON_PLAY"), "OnButtonPlay",
-                  [copy] { GameManager::Instance().PlaySong(copy, TrackingEventParameterValue::HOME); }, S::Pink, S::PinkDeep, 40);
+// One tab of the bar, in a grid of kTabColumns after the ones already there.
+UIButtonDisplay* Tab(Platform::Scene& scene, Node& bar, const std::string& label) {
+    const auto index = static_cast<int>(bar.GetChildren().size());
+    const float column = static_cast<float>(index % kTabColumns);
+    const float row = static_cast<float>(index / kTabColumns);
+    const float share = 1.0f / kTabColumns;
+    const Place place{{column * share, 1}, {(column + 1) * share, 1}, {0.5f, 1}, {0, -row * (kTabHeight + kTabGap)},
+                      {-kTabGap, kTabHeight}};
+    Node* node = UiFactory::CreateBox(scene, "Tab", &bar, place);
+    UiFactory::AddPanel(*node, {0.2f, 0.14f, 0.36f, 0.9f}, {0.2f, 0.14f, 0.36f, 0.9f}, kTabHeight / 2);
+    auto* display = node->AddComponent<UIButtonDisplay>();
+    display->m_txtContent = S::Label(scene, node, "Label", Place::Fill(), label, 34, S::TextDim, Align::MiddleCenter, true);
+    display->m_button = UiFactory::AddButton(*node, "OnButtonChangeTabView", {});
+    return display;
 }
 
 }  // namespace
 
 void HomeSceneBuilder::Build(Platform::Scene& scene) {
     Node* canvas = S::ScreenCanvas(scene, "HomeCanvas");
-    auto* home = canvas->AddComponent<InterimHome>();
 
-    // The top bar: the game's name and the coins.
+    // Home themes: a decoration set each, the configured one shows.
+    Node* themes = UiFactory::CreateBox(scene, "Themes", canvas, Place::Fill());
+    std::vector<Node*> themeObjects;
+    const Platform::Color glows[] = {{1.0f, 0.36f, 0.68f, 0.10f}, {0.30f, 0.86f, 1.0f, 0.10f}, {1.0f, 0.84f, 0.26f, 0.09f}};
+    for (const auto& glow : glows) {
+        Node* theme = UiFactory::CreateBox(scene, "Theme", themes, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {160, -420}, {760, 760}});
+        UiFactory::AddPanel(*theme, glow, {glow.r, glow.g, glow.b, 0}, 380)->raycastTarget = false;
+        themeObjects.push_back(theme);
+    }
+
+    // The user bar: the game's name, the coins (tap: the shop) and settings.
     Node* bar = UiFactory::CreateBox(scene, "UserBar", canvas, Place::TopBand(0, 200));
     UiFactory::AddPanel(*bar, {0.10f, 0.05f, 0.24f, 0.92f}, {0.10f, 0.05f, 0.24f, 0.0f}, 0);
-    S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {60, 0}, {-500, 0}}, "QUILLFEN", 64, S::Text,
-             Platform::Text::Alignment::MiddleLeft, true);
-    home->SetCoinText(S::CoinBadge(scene, bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-50, 0}, {330, 100}}, 50));
-    S::Label(scene, canvas, "ListTitle", Place::TopBand(220, 90, 70), S::Term("HOME_SONGS"), 58, S::Text,
-             Platform::Text::Alignment::MiddleLeft, true);
-    // The achievements, in a popup over the home screen.
+    auto* user = bar->AddComponent<UIUserController>();
+    S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {36, 0}, {-800, 0}}, "QUILLFEN", 36, S::Text,
+             Align::MiddleLeft, true);
+    user->m_txtCoin = S::CoinBadge(scene, bar, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-170, 0}, {300, 96}}, 48);
+    Node* badge = user->m_txtCoin->GetNode().GetParent();
+    UiFactory::AddButton(*badge, "OnButtonShop", [user] { user->OnButtonShop(); });
+    RoundButton(scene, bar, "ButtonShop", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-480, 0}, {96, 96}}, "+", "OnButtonShop",
+                [user] { user->OnButtonShop(); });
+    RoundButton(scene, bar, "ButtonSetting", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {110, 96}}, "\u2630",
+                "OnButtonSetting", [user] { user->OnButtonSetting(); });
+    user->SetupUserInformation();
     UIPopUpManager* popups = PopUpLayerBuilder::Build(scene);
-    S::PillButton(scene, canvas, "ButtonAchievement", {{1, 1}, {1, 1}, {1, 1}, {-40, -218}, {340, 94}},
-                  S::Term("ACHIEVEMENTS"), "OnButtonAchievement",
-                  [popups] {
-                      popups->PlayButtonSound();
-                      popups->CreatePopUp(UIPopUpAchievement::kResourcePath, PopUpAppearType::ScaleSmallToBig,
-                                          UIPopUpManager::kAppearTime, {}, true, true);
-                  },
-                  S::Cyan, S::CyanDeep, 36);
-    S::PillButton(scene, canvas, "ButtonCalibrate", {{1, 1}, {1, 1}, {1, 1}, {-400, -218}, {340, 94}},
-                  S::Term("CALIBRATION"), "OnButtonCalibrate",
-                  [popups] {
-                      popups->PlayButtonSound();
-                      popups->CreatePopUp(UIPopUpCalibration::kResourcePath, PopUpAppearType::ScaleSmallToBig,
-                                          UIPopUpManager::kAppearTime, {}, true, true);
-                  },
-                  S::Cyan, S::CyanDeep, 36);
+    // The achievements, in a popup over the home screen.
+    RoundButton(scene, bar, "ButtonAchievement", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-592, 0}, {96, 96}}, "\u2605",
+                "OnButtonAchievement", [] {
+                    UIPopUpManager* popups = UIPopUpManager::Instance();
+                    if (popups == nullptr) return;
+                    popups->PlayButtonSound();
+                    popups->CreatePopUp(UIPopUpAchievement::kResourcePath, PopUpAppearType::ScaleSmallToBig,
+                                        UIPopUpManager::kAppearTime, {}, true, true);
+                });
+    // The music's timing against the taps, in its popup.
+    RoundButton(scene, bar, "ButtonCalibrate", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-700, 0}, {96, 96}}, "\u266A",
+                "OnButtonCalibrate", [] {
+                    UIPopUpManager* popups = UIPopUpManager::Instance();
+                    if (popups == nullptr) return;
+                    popups->PlayButtonSound();
+                    popups->CreatePopUp(UIPopUpCalibration::kResourcePath, PopUpAppearType::ScaleSmallToBig,
+                                        UIPopUpManager::kAppearTime, {}, true, true);
+                });
     canvas->AddComponent<CalibrationSuggestion>()->m_popups = popups;
 
-    const auto& songs = GameManager::Instance().ListSong.GetAllSong();
+    // The tab bar: all songs and favourites here; the tag tabs and "My songs" come after them.
+    // As many rows of tabs as the tags need: all, favourites, the tags, my songs.
+    const std::size_t tabCount =
+        3 + GameManager::ParseStringToListTag(GameManager::Instance().RemoteConfigData().MenuHomeListSongTag).size();
+    const float tabRows = static_cast<float>((tabCount + kTabColumns - 1) / kTabColumns);
+    const float tabsHeight = tabRows * (kTabHeight + kTabGap) - kTabGap;
+    const float listTop = ListTop - kTabHeight + tabsHeight;
+    Node* tabs = UiFactory::CreateBox(scene, "Tabs", canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -222}, {-66, tabsHeight}});
+    auto* list = canvas->AddComponent<UISongList>();
+    for (const char* term : {"HOME_TAB_ALL", "HOME_TAB_FAVOURITES"}) {
+        const int index = static_cast<int>(list->m_btnTabViews.size());
+        UIButtonDisplay* tab = Tab(scene, *tabs, S::Term(term));
+        tab->AddActionButton([list, index] { list->OnButtonChangeTabView(index); });
+        list->m_btnTabViews.push_back(tab);
+    }
+    list->m_contentTabView = tabs;
+    list->m_templateButtonTab = [&scene](Node& parent, const std::string& label) { return Tab(scene, parent, label); };
+    list->m_sprTabViews = {{0.2f, 0.14f, 0.36f, 0.9f}, S::Pink};
+    list->m_colorTextTabViews = {S::TextDim, S::Text};
+
+    // The list window under the tabs.
     Node* window = UiFactory::CreateBox(scene, "SongList", canvas,
-                                        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kListTop / 2}, {-80, -kListTop}});
+                                        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -listTop / 2}, {-56, -listTop}});
     window->AddComponent<Platform::RectMask>();
-    auto* scroll = window->AddComponent<Platform::ScrollRect>();
-    const float height = kRowGap + static_cast<float>(songs.size()) * (kRowHeight + kRowGap) + 60;
-    Platform::RectTransform* content = UiFactory::CreateRect(scene, "Content", window, Place::TopBand(0, height));
-    scroll->content = content;
-    for (std::size_t i = 0; i < songs.size(); ++i) SongRow(scene, &content->GetNode(), songs[i], static_cast<int>(i));
-    if (songs.empty())
-        S::Label(scene, window, "Empty", Place::TopBand(80, 200, 40), S::Term("HOME_EMPTY"),
-                 44, S::TextDim);
+    auto* scroller = window->AddComponent<Platform::RecyclingListView>();
+    scroller->content = UiFactory::CreateRect(scene, "Content", window, Place::TopBand(0, 0));
+    scroller->spacing = SongRowBuilder::RowSpacing;
+    scroller->paddingTop = 8;
+    scroller->paddingBottom = 40;
+    list->m_scroller = scroller;
+    list->m_songSize = SongRowBuilder::RowHeight;
+    list->m_songCellView = [](Node& content) { return SongRowBuilder::Build(content); };
+    list->m_objEmpty = &S::Label(scene, window, "Empty", Place::TopBand(80, 200, 40), S::Term("HOME_EMPTY_TAB"), 44,
+                                 S::TextDim)->GetNode();
+
+    auto* home = canvas->AddComponent<UIMenuHomeController>();
+    home->m_objThemes = themeObjects;
+    home->m_userController = user;
+    home->m_songList = list;
+    list->m_homeController = home;
+    // A toast over the list while a back press waits for the second.
+    Node* notice = S::Card(scene, canvas, "BackNotice", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 90}, {760, 110}}, 55);
+    S::Label(scene, notice, "Text", Place::Fill(), S::Term("HOME_BACK_AGAIN"), 40, S::Text, Align::MiddleCenter, true);
+    notice->SetActive(false);
+    home->m_objBackNotice = notice;
 }
 
 }  // namespace Quillfen::Corvala

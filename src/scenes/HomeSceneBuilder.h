@@ -6,10 +6,11 @@ class Scene;
 
 namespace Quillfen::Corvala {
 
-// The home scene: the coins at the top and a scrolling list of the catalogue's songs, each with a
-// play button.
+// The home scene: the user bar (coins, shop, settings), the tab bar and the recycling song list.
 class HomeSceneBuilder {
 public:
+    static constexpr float ListTop = 340;
+
     static void Build(Platform::Scene& scene);
 };
 

@@ -2,7 +2,6 @@
 
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
-#include "online/TrackingEventParameterValue.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Button.h"
@@ -12,6 +11,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
+#include "scenes/SongRowBuilder.h"
+#include "ui/UISongListItem.h"
 #include "scoring/GameResultController.h"
 
 namespace Quillfen::Corvala {
@@ -23,30 +24,22 @@ using S = SceneStyle;
 
 namespace {
 
-constexpr float kRowHeight = 150;
-constexpr float kRowGap = 18;
-
-// One row of the songs-to-play-next list: the song and a play button. The song list's own
-// item replaces it when the home screen's list exists.
-Node* SongRow(GameResultController&, const SongDataModel& song, int index, Node& content) {
-    Platform::Scene& scene = *content.GetScene();
-    const float top = kRowGap + static_cast<float>(index) * (kRowHeight + kRowGap);
-    Node* row = UiFactory::CreateBox(scene, "SongItem", &content, Place::TopBand(top, kRowHeight, 10));
-    UiFactory::AddPanel(*row, {0.30f, 0.20f, 0.52f, 0.9f}, {0.22f, 0.14f, 0.40f, 0.9f}, 36);
-    S::Label(scene, row, "Name", {{0, 0.5f}, {1, 1}, {0, 0.5f}, {44, 0}, {-340, 0}}, song.Name, 46, S::Text,
-             Platform::Text::Alignment::LowerLeft, true);
-    S::Label(scene, row, "Author", {{0, 0}, {1, 0.5f}, {0, 0.5f}, {44, 0}, {-340, 0}}, song.Author, 36, S::TextDim,
-             Platform::Text::Alignment::UpperLeft);
+// One row of the songs-to-play-next list: the song list's own row, as on the home screen.
+Node* SongRow(GameResultController& controller, const SongDataModel& song, int index, Node& content) {
+    UISongListItem* item = SongRowBuilder::Build(content);
+    const float top = static_cast<float>(index) * SongRowBuilder::RowHeight;
+    auto* rect = item->GetNode().GetComponent<Platform::RectTransform>();
+    UiFactory::SetPlace(*rect, Place::TopBand(top, SongRowBuilder::RowHeight));
     // The list grows with its rows.
-    if (auto* rect = content.GetComponent<Platform::RectTransform>()) {
-        const float needed = top + kRowHeight + kRowGap;
-        if (rect->GetSizeDelta().y < needed) rect->SetSizeDelta({rect->GetSizeDelta().x, needed});
+    if (auto* list = content.GetComponent<Platform::RectTransform>()) {
+        const float needed = top + SongRowBuilder::RowHeight;
+        if (list->GetSizeDelta().y < needed) list->SetSizeDelta({list->GetSizeDelta().x, needed});
     }
-    const SongDataModel copy = song;
-    S::PillButton(scene, row, "ButtonPlay", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-26, 0}, {230, 100}}, S::Term("BUTTON_PLAY"),
-                  "OnButtonPlay", [copy] { GameManager::Instance().PlaySong(copy, TrackingEventParameterValue::RESULT); }, S::Green, S::GreenDeep,
-                  42);
-    return row;
+    auto screen = std::make_shared<SongRowResultScreen>();
+    screen->showLeaderboardSong = [&controller](const SongDataModel& s) { controller.ShowLeaderboardSong(s); };
+    screen->isFirstAction = [] { return GameResultController::FirstTimeActionAfterPlayGame; };
+    item->SetUp(std::move(screen), song, index);
+    return &item->GetNode();
 }
 
 }  // namespace

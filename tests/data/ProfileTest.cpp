@@ -290,3 +290,30 @@ TEST_F(ProfileTest, ASaveOnAFullDiskLeavesThePreviousProfile) {
     EXPECT_EQ(profile.Coin(), 400);
     EXPECT_EQ(OnDisk().Coin, 300);
 }
+
+TEST_F(ProfileTest, AnUnreadableFavouriteListIsKeptAsideAndTheRestOfTheProfileStays) {
+    const char* lists[] = {R"("ListSongFavorited":"1,2")", R"("ListSongFavorited":[1,"x",3])",
+                           R"("ListSongFavorited":[1,2.5])", R"("ListSongFavorited":[1,[2]])",
+                           R"("ListSongFavorited":[99999999999])"};
+    for (const char* list : lists) {
+        SCOPED_TRACE(list);
+        fs::remove_all(Platform::DataFolder::Path());
+        const std::string text = std::string(R"({"Coin":777,"ListSongOwned":[5],)") + list + "}";
+        ASSERT_TRUE(SaveFile::Save("user_data", text));
+        auto& profile = Profile();
+        EXPECT_EQ(profile.Coin(), 777);
+        EXPECT_TRUE(profile.ListSongFavorite().empty());
+        ASSERT_TRUE(profile.KeptAsideFile().has_value());
+        EXPECT_EQ(SaveFile::Load(*profile.KeptAsideFile()).value(), text);
+        EXPECT_EQ(OnDisk().Coin, 777) << "the profile is written again without the favourites";
+        EXPECT_EQ(OnDisk().ListSongOwned, std::vector<std::int32_t>{5});
+        Platform::SceneLoader::Shutdown();
+    }
+}
+
+TEST_F(ProfileTest, AReadableFavouriteListIsKept) {
+    ASSERT_TRUE(SaveFile::Save("user_data", R"({"Coin":7,"ListSongFavorited":[3,1]})"));
+    auto& profile = Profile();
+    EXPECT_EQ(profile.ListSongFavorite(), (std::vector<std::int32_t>{3, 1}));
+    EXPECT_FALSE(profile.KeptAsideFile().has_value());
+}

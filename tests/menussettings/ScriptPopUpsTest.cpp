@@ -42,6 +42,9 @@ expect text "Neon Drive"
 key back
 tap OnButtonHome
 wait scene MenuHome 30
+# the home screen offers the day's reward by itself on the first return
+wait popup UI_PopUp_DailyReward
+key back
 open Prefabs/UI_PopUp_Setting
 wait popup UI_PopUp_Setting
 tap OnButtonSound
@@ -66,6 +69,7 @@ TEST(ScriptPopUpsTest, EveryPopUpOpensAndTheBackKeyClosesIt) {
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(PopUpEvents(run.out),
               (std::vector<std::string>{"opened UI_PopUp_LeaderboardSong", "closed UI_PopUp_LeaderboardSong",
+                                        "opened UI_PopUp_DailyReward", "closed UI_PopUp_DailyReward",
                                         "opened UI_PopUp_Setting", "closed UI_PopUp_Setting", "opened UI_PopUp_Shop",
                                         "closed UI_PopUp_Shop", "opened UI_PopUp_LeaderboardSong",
                                         "closed UI_PopUp_LeaderboardSong", "opened UI_PopUp_GMTool",

@@ -36,7 +36,7 @@ const char* kTake = "wait scene MenuHome 15\nwait popup UI_PopUp_DailyReward 5\n
 
 // Needs the home screen's rule that opens the popup by itself at the first home screen of a day;
 // enable once that home screen is on this branch.
-TEST(ScriptDailyRewardTest, DISABLED_ANewDayOpensTheRewardOnceAndTheNextDayPaysTheNextStep) {
+TEST(ScriptDailyRewardTest, ANewDayOpensTheRewardOnceAndTheNextDayPaysTheNextStep) {
     // Not a first launch: the game opens the home screen instead of the first song.
     Platform::PreferenceStore::SetInt(QFPlayerPrefsDefine::FIRST_TIME_JOIN_GAME, 1);
 

@@ -11,7 +11,7 @@ namespace Quillfen::Platform {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // Keys the game reads. Escape is also the phone's back button.
-enum class KeyCode { Escape, Space, Return, LeftArrow, RightArrow };
+enum class KeyCode { Escape, Space, Return, LeftArrow, RightArrow, UpArrow, DownArrow, PageUp, PageDown, Home, End };
 
 struct Touch {
     int fingerId = 0;
@@ -48,7 +48,7 @@ public:
     static bool GetKey(KeyCode key);      // held
     static bool GetKeyDown(KeyCode key);  // pressed in this frame
     static bool GetKeyUp(KeyCode key);    // released in this frame
-    static constexpr int kKeys = 5;
+    static constexpr int kKeys = 11;
 
     // Text typed this frame, in UTF-8, in the order typed; each "\b" erases the character before it.
     static const std::string& InputString();

@@ -11,6 +11,7 @@ void KeyboardControl::OnKey(KeyAction key, bool down) {
             m_right = down;
             break;
         case KeyAction::Tap:
+        case KeyAction::Enter:
             m_tapHeld = down;
             if (down) ++m_tapsPending;
             break;

@@ -18,6 +18,7 @@ struct PointerEvent {
 };
 
 // Keys that mean something to the game; everything else is not reported.
-enum class KeyAction { Left, Right, Tap, Back, Fullscreen };
+// Enter taps like Space and also submits the focused row of a list; the list keys only move lists.
+enum class KeyAction { Left, Right, Tap, Back, Fullscreen, Enter, Up, Down, PageUp, PageDown, Home, End };
 
 }  // namespace Quillfen::Platform

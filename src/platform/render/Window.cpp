@@ -188,9 +188,29 @@ bool Window::MapKey(int keycode, KeyAction& action) {
             action = KeyAction::Right;
             return true;
         case SDLK_SPACE:
+            action = KeyAction::Tap;
+            return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            action = KeyAction::Tap;
+            action = KeyAction::Enter;
+            return true;
+        case SDLK_UP:
+            action = KeyAction::Up;
+            return true;
+        case SDLK_DOWN:
+            action = KeyAction::Down;
+            return true;
+        case SDLK_PAGEUP:
+            action = KeyAction::PageUp;
+            return true;
+        case SDLK_PAGEDOWN:
+            action = KeyAction::PageDown;
+            return true;
+        case SDLK_HOME:
+            action = KeyAction::Home;
+            return true;
+        case SDLK_END:
+            action = KeyAction::End;
             return true;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:

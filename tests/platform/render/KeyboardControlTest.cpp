@@ -136,7 +136,8 @@ TEST(WindowInputTest, WindowReportsTheGameKeys) {
     };
     for (const Key k :
          {Key{SDLK_LEFT, 0}, Key{SDLK_a, 0}, Key{SDLK_d, 0}, Key{SDLK_RIGHT, 1}, Key{SDLK_SPACE, 0},
-          Key{SDLK_RETURN, 0}, Key{SDLK_ESCAPE, 0}, Key{SDLK_q, 0}, Key{SDLK_F11, 0}}) {
+          Key{SDLK_RETURN, 0}, Key{SDLK_ESCAPE, 0}, Key{SDLK_q, 0}, Key{SDLK_F11, 0}, Key{SDLK_UP, 0},
+          Key{SDLK_DOWN, 0}, Key{SDLK_PAGEUP, 0}, Key{SDLK_PAGEDOWN, 0}, Key{SDLK_HOME, 0}, Key{SDLK_END, 0}}) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = k.code;
@@ -152,7 +153,9 @@ TEST(WindowInputTest, WindowReportsTheGameKeys) {
     window.PollEvents(handlers);
     EXPECT_EQ(seen,
               (std::vector<KeyAction>{KeyAction::Left, KeyAction::Left, KeyAction::Right, KeyAction::Tap,
-                                      KeyAction::Tap, KeyAction::Back, KeyAction::Fullscreen}));
+                                      KeyAction::Enter, KeyAction::Back, KeyAction::Fullscreen, KeyAction::Up,
+                                      KeyAction::Down, KeyAction::PageUp, KeyAction::PageDown, KeyAction::Home,
+                                      KeyAction::End}));
     EXPECT_TRUE(window.IsFullscreen());
 }
 
