@@ -239,9 +239,13 @@ int GameSession::Command(const Options& options) {
     GameSession session(options);
     Result result = session.Run();
     if (result.status == Status::NoDisplay && !options.headless) {
-        std::fprintf(stderr, "%s: running headless\n", result.message.c_str());
+        // Nobody can play without a window: the songs play themselves and each scene is reported,
+        // so the run shows what the game does instead of waiting in silence for a touch.
+        std::fprintf(stderr, "%s: running headless with autoplay\n", result.message.c_str());
         Options headless = options;
         headless.headless = true;
+        headless.autoplay = true;
+        headless.trace = true;
         GameSession fallback(headless);
         result = fallback.Run();
     }
