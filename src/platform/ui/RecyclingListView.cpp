@@ -218,33 +218,22 @@ void RecyclingListView::Update() {
     if (window == nullptr || content == nullptr) return;
     const float scale = std::max(1e-4f, GetNode().GetLossyScale().y);
     const float dt = Time::UnscaledDeltaTime();
-    bool held = false;
-    bool began = false;
-    Vector2 position{};
-    for (std::size_t i = 0; i < Input::GetTouchCount(); ++i) {
-        const Touch t = Input::GetTouch(i);
-        if (!m_pressed && t.phase == TouchPhase::Began && window->ContainsScreenPoint(t.position)) {
-            m_pressed = true;
-            m_finger = t.fingerId;
-            m_pressAt = t.position;
-            m_lastY = t.position.y;
-            m_velocity = 0;
-            began = true;
-        }
-        if (m_pressed && t.fingerId == m_finger) {
-            held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
-            position = t.position;
-        }
+    const ListPress::Sample touch = m_press.Track(*window);
+    const bool held = touch.held, began = touch.began;
+    const Vector2 position = touch.position;
+    if (began) {
+        m_lastY = position.y;
+        m_velocity = 0;
     }
     if (Input::MouseScrollDelta() != 0 && window->ContainsScreenPoint(Input::MouseScrollPosition()))
         SetScrollPosition(m_scroll - Input::MouseScrollDelta() * WheelStep);
     if (keyboardEnabled) HandleKeys();
 
     const float size = ScrollSize();
-    if (m_pressed && !began) {
-        if (!m_dragging && std::fabs(position.y - m_pressAt.y) > DragThreshold) {
+    if (m_press.pressed && !began) {
+        if (!m_dragging && std::fabs(position.y - m_press.pressAt.y) > DragThreshold) {
             m_dragging = true;
-            EventSystem::CancelPress(m_finger);
+            EventSystem::CancelPress(m_press.finger);
         }
         if (m_dragging) {
             // Screen y grows upwards; dragging up shows what lies further down the list.
@@ -259,12 +248,12 @@ void RecyclingListView::Update() {
         }
         m_lastY = position.y;
     }
-    if (m_pressed && !held && !began) {
-        m_pressed = false;
+    if (m_press.pressed && !held && !began) {
+        m_press.pressed = false;
         m_dragging = false;
         if (OutsideEnds()) m_velocity = 0;
     }
-    if (m_pressed || dt <= 0) return;
+    if (m_press.pressed || dt <= 0) return;
     if (m_velocity != 0) {
         float next = m_scroll + m_velocity * dt;
         m_velocity *= std::pow(Deceleration, dt);

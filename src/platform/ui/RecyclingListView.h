@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/ui/ListPress.h"
 #include "platform/engine/Math.h"
 
 namespace Quillfen::Platform {
@@ -58,7 +59,7 @@ public:
     // Scrolls the least that brings a row wholly into sight.
     void JumpToDataIndex(int dataIndex);
     bool IsDragging() const { return m_dragging; }
-    bool IsMoving() const { return m_velocity != 0 || m_pressed || OutsideEnds(); }
+    bool IsMoving() const { return m_velocity != 0 || m_press.pressed || OutsideEnds(); }
 
     int NumberOfCells() const { return static_cast<int>(m_starts.size()); }
     float CellStart(int dataIndex) const;
@@ -98,10 +99,8 @@ private:
 
     float m_scroll = 0;
     float m_velocity = 0;
-    int m_finger = 0;
-    bool m_pressed = false;
+    ListPress m_press;
     bool m_dragging = false;
-    Vector2 m_pressAt{};
     float m_lastY = 0;
 };
 

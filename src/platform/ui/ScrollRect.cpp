@@ -34,23 +34,12 @@ void ScrollRect::Update() {
     if (window == nullptr || content == nullptr) return;
     // Screen pixels to canvas units.
     const float scale = std::max(1e-4f, GetNode().GetLossyScale().y);
-    bool held = false;
-    Vector2 position{};
-    bool began = false;
-    for (std::size_t i = 0; i < Input::GetTouchCount(); ++i) {
-        const Touch t = Input::GetTouch(i);
-        if (!m_pressed && t.phase == TouchPhase::Began && window->ContainsScreenPoint(t.position)) {
-            m_pressed = true;
-            m_finger = t.fingerId;
-            m_pressAt = t.position;
-            m_lastY = t.position.y;
-            m_velocity = 0;
-            began = true;
-        }
-        if (m_pressed && t.fingerId == m_finger) {
-            held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
-            position = t.position;
-        }
+    const ListPress::Sample touch = m_press.Track(*window);
+    const bool held = touch.held, began = touch.began;
+    const Vector2 position = touch.position;
+    if (began) {
+        m_lastY = position.y;
+        m_velocity = 0;
     }
     const float dt = Time::UnscaledDeltaTime();
     // A wheel notch moves the list by a row or so.
@@ -58,10 +47,10 @@ void ScrollRect::Update() {
         m_velocity = 0;
         SetScroll(m_scroll - Input::MouseScrollDelta() * WheelStep);
     }
-    if (m_pressed && !began) {
-        if (!m_dragging && std::fabs(position.y - m_pressAt.y) > DragThreshold) {
+    if (m_press.pressed && !began) {
+        if (!m_dragging && std::fabs(position.y - m_press.pressAt.y) > DragThreshold) {
             m_dragging = true;
-            EventSystem::CancelPress(m_finger);
+            EventSystem::CancelPress(m_press.finger);
         }
         if (m_dragging) {
             // Screen y grows upwards; dragging up shows what lies further down the list.
@@ -71,11 +60,11 @@ void ScrollRect::Update() {
         }
         m_lastY = position.y;
     }
-    if (m_pressed && !held && !began) {
-        m_pressed = false;
+    if (m_press.pressed && !held && !began) {
+        m_press.pressed = false;
         m_dragging = false;
     }
-    if (!m_pressed && m_velocity != 0 && dt > 0) {
+    if (!m_press.pressed && m_velocity != 0 && dt > 0) {
         SetScroll(m_scroll + m_velocity * dt);
         m_velocity *= std::pow(Deceleration, dt);
         if (std::fabs(m_velocity) < 5 || m_scroll <= 0 || m_scroll >= MaxScroll()) m_velocity = 0;

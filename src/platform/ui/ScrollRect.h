@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/ui/ListPress.h"
 #include "platform/engine/Math.h"
 
 namespace Quillfen::Platform {
@@ -35,10 +36,8 @@ private:
 
     float m_scroll = 0;
     float m_velocity = 0;
-    int m_finger = 0;
-    bool m_pressed = false;
+    ListPress m_press;
     bool m_dragging = false;
-    Vector2 m_pressAt{};
     float m_lastY = 0;
 };
 
