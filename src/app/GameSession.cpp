@@ -17,6 +17,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/Screen.h"
 #include "platform/json/JsonWriter.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/services/EuRegionCheck.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelPalette.h"
@@ -125,6 +126,8 @@ void GameSession::BeforeStep(const Driver& driver) {
 void GameSession::AfterStep(float dt) {
     m_seconds += dt;
     ++m_frame;
+    if (m_options.headless)
+        Platform::AnalyticsService::SetEventClock(m_eventClockStartMs + static_cast<std::int64_t>(m_seconds * 1000.0));
     // No hand tutorial when nobody is there to lift the finger.
     if (m_options.autoplay) Corvala::TovikConfig::IsTutorialForTheFirstTime = false;
     const double limit = m_options.maxSeconds > 0 ? m_options.maxSeconds
@@ -161,6 +164,18 @@ GameSession::Result GameSession::RunHeadlessWithoutDrawing(const Driver& driver,
 GameSession::Result GameSession::Run(const Driver& driver, const std::function<void(const SceneEvent&)>& onSceneDrawn) {
     Result result;
     if (m_options.headless) SoundManager::EngineSettings.RunMode = Platform::AudioSystem::Mode::Virtual;
+    if (m_options.headless) {
+        m_eventClockStartMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        Platform::AnalyticsService::SetEventClock(m_eventClockStartMs);
+    }
+    struct EventClockBack {
+        bool headless;
+        ~EventClockBack() {
+            if (headless) Platform::AnalyticsService::SetEventClock(std::nullopt);
+        }
+    } eventClockBack{m_options.headless};
     if (m_options.autoplay) SetAutoplay(true);
     Corvala::GameScenes::Register();
     // A second back press on the home screen leaves the game.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -103,6 +104,9 @@ private:
     GameWindow* m_window = nullptr;
     long m_frame = 0;
     double m_seconds = 0;
+    // Headless: the wall time the run started at; its analytics events are stamped with this plus
+    // the game time.
+    std::int64_t m_eventClockStartMs = 0;
     bool m_stop = false;
     int m_exitCode = 0;
     int m_lastScene = -2;

@@ -4,30 +4,23 @@
 // load fills at once and a rewarded ad rewards after 2 s, so a watched video is over in 2.2 s.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/GameDataFilePath.h"
+#include "e2e/ScriptRun.h"
 #include "platform/engine/Resources.h"
-#include "platform/json/JsonDocument.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SaveFile.h"
-#include "support/ChartFixtures.h"
 
-using Quillfen::Platform::JsonDocument;
-using Quillfen::Platform::JsonView;
-using QuillfenTest::CommandResult;
-using QuillfenTest::RunQuillfen;
-using QuillfenTest::WriteTempFile;
+using QuillfenTest::kQuickAds;
+using QuillfenTest::RunScriptOn;
+using QuillfenTest::ScriptRun;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kQuickAds =
-    R"({"InitLatency":0,"FillRate":1,"LoadLatency":0.5,"LoadLatencyJitter":0,"RewardedDuration":2,"ViewerDelay":0.2)";
 
 // Holding a finger without steering: the level runs until the glass box ends it.
 constexpr const char* kDie = "wait scene MainGame 40\ndrag 640 800 640 800 7\nwait popup UI_PopUp_Continue 1\n";
@@ -35,56 +28,6 @@ constexpr const char* kDie = "wait scene MainGame 40\ndrag 640 800 640 800 7\nwa
 constexpr const char* kWatchAndDieAgain =
     "tap OnButtonReviveAds\nsleep 3\ndrag 640 800 640 800 5\nwait popup UI_PopUp_Continue 1\n";
 constexpr const char* kClose = "tap OnButtonClose\nwait scene GameResult 1\n";
-
-struct Line {
-    std::string event, name;
-    double t = 0;
-};
-
-// What one script run printed and left in its data folder.
-struct ScriptRun {
-    CommandResult result;
-    std::vector<Line> lines;
-    JsonDocument report;  // the level's, as the runner printed it when the level was left
-    std::string folder;
-
-    std::vector<double> Times(const std::string& event, const std::string& name = "") const {
-        std::vector<double> times;
-        for (const Line& l : lines)
-            if (l.event == event && (name.empty() || l.name == name)) times.push_back(l.t);
-        return times;
-    }
-    double First(const std::string& event, const std::string& name = "") const {
-        const auto times = Times(event, name);
-        EXPECT_FALSE(times.empty()) << event << " " << name << "\n" << result.out;
-        return times.empty() ? -1 : times.front();
-    }
-    std::int64_t Count(const char* key) const {
-        std::int64_t value = -1;
-        EXPECT_TRUE(report.Ok() && report.Root().Find("report").Find(key).GetInt64(value)) << key << result.out;
-        return value;
-    }
-    std::string Reason() const {
-        return report.Ok() ? std::string(report.Root().Find("report").Find("endReason").AsString()) : "";
-    }
-    // How often the player was revived by a video, as the profile keeps it.
-    std::int64_t Revives() const {
-        const CommandResult shown = RunQuillfen("--data-dir " + folder + " profile show");
-        const JsonDocument profile = JsonDocument::Parse(shown.out);
-        EXPECT_TRUE(profile.Ok()) << shown.out << shown.err;
-        if (!profile.Ok()) return -1;
-        const JsonDocument properties =
-            JsonDocument::Parse(std::string(profile.Root().Find("AchievementPropertiesValue").AsString()));
-        if (!properties.Ok()) return -1;
-        const JsonView list = properties.Root().Find("ListProperty");
-        for (std::size_t i = 0; i < list.Size(); ++i) {
-            std::int64_t value = -1;
-            if (list.At(i).Find("ID").AsString() == "revive" && list.At(i).Find("CurrentValue").GetInt64(value))
-                return value;
-        }
-        return -1;
-    }
-};
 
 struct Install {
     std::string ads = std::string(kQuickAds) + "}";
@@ -95,37 +38,16 @@ struct Install {
 // A script run on a fresh installation: the test's own data folder, or a new folder called
 // `folder` beside it when a test compares several first launches.
 ScriptRun Play(const std::string& script, const Install& setup = {}, const std::string& folder = "") {
-    ScriptRun run;
     const fs::path dir = folder.empty() ? Quillfen::Platform::DataFolder::Path()
                                         : Quillfen::Platform::DataFolder::Path() / folder;
     fs::create_directories(dir);
-    run.folder = dir.string();
-    const std::string in = folder.empty() ? "" : folder + "/";
-    setenv("QUILLFEN_AD_SERVICE", WriteTempFile(in + "ads.json", setup.ads).c_str(), 1);
     if (setup.playedBefore) std::ofstream(dir / "preferences.json") << R"({"first_time_play_game":1})";
     if (!setup.remoteRecord.empty()) {
         EXPECT_TRUE(folder.empty()) << "the cached record is written to the test's own folder";
         EXPECT_TRUE(Quillfen::Platform::SaveFile::Save(Quillfen::GameDataFilePath::REMOTE_CONFIG_PATH,
                                                        setup.remoteRecord));
     }
-    run.result = RunQuillfen("--data-dir " + run.folder + " script " + WriteTempFile(in + "script.txt", script) +
-                             " --headless");
-    std::size_t start = 0;
-    const std::string& out = run.result.out;
-    while (start < out.size()) {
-        const std::size_t end = std::min(out.find('\n', start), out.size());
-        const std::string text = out.substr(start, end - start);
-        start = end + 1;
-        if (text.empty()) continue;
-        JsonDocument doc = JsonDocument::Parse(text);
-        EXPECT_TRUE(doc.Ok()) << text;
-        if (!doc.Ok()) continue;
-        Line line{std::string(doc.Root().Find("event").AsString()), std::string(doc.Root().Find("name").AsString()),
-                  doc.Root().Find("t").AsDouble()};
-        if (line.event == "level_result") run.report = std::move(doc);
-        run.lines.push_back(std::move(line));
-    }
-    return run;
+    return RunScriptOn(dir.string(), script, setup.ads);
 }
 
 // The packaged remote configuration with one value changed, as a cached copy would hold it.
@@ -157,13 +79,13 @@ TEST(ContinueScriptTest, EveryDeathOffersTheContinueAndAWatchedVideoResumesTheLe
     EXPECT_GT(once.First("scene", "GameResult"), opened[1]);
     EXPECT_EQ(once.Count("wrongShots"), 1);
     EXPECT_EQ(once.Reason(), "empty_life");
-    EXPECT_EQ(once.Revives(), 1);
+    EXPECT_EQ(once.Counter("revive"), 1);
 
     const ScriptRun twice = Play(std::string(kDie) + kWatchAndDieAgain + kWatchAndDieAgain + kClose, {}, "twice");
     ASSERT_EQ(twice.result.exitCode, 0) << twice.result.out << twice.result.err;
     EXPECT_EQ(twice.Times("popup_opened", "UI_PopUp_Continue").size(), 3u) << twice.result.out;
     EXPECT_EQ(twice.Times("scene", "GameResult").size(), 1u);
-    EXPECT_EQ(twice.Revives(), 2);
+    EXPECT_EQ(twice.Counter("revive"), 2);
 }
 
 // Declining the offer, in each of its ways, ends the level on the result screen, with no revive.
@@ -189,7 +111,7 @@ TEST(ContinueScriptTest, AnOfferThatRunsOutOrIsClosedGoesToTheResultScreen) {
         EXPECT_GE(waited, c.earliest) << c.name;
         EXPECT_LE(waited, c.latest) << c.name;
         EXPECT_EQ(run.Reason(), "wrong_shot") << c.name;
-        EXPECT_EQ(run.Revives(), 0) << c.name;
+        EXPECT_EQ(run.Counter("revive"), 0) << c.name;
     }
 }
 
@@ -228,7 +150,7 @@ TEST(ContinueScriptTest, AVideoWithoutItsRewardGivesNoContinue) {
         EXPECT_GE(run.First("scene", "GameResult") - run.First("popup_opened", "UI_PopUp_Continue"), c.atLeast)
             << c.name;
         EXPECT_EQ(run.Reason(), "wrong_shot") << c.name;
-        EXPECT_EQ(run.Revives(), 0) << c.name;
+        EXPECT_EQ(run.Counter("revive"), 0) << c.name;
     }
 }
 
@@ -248,7 +170,8 @@ TEST(ContinueScriptTest, AContinueAfterTheFirstLevelPutsTheSongOneSecondBack) {
     ASSERT_EQ(again.result.exitCode, 0) << again.result.out << again.result.err;
     for (const ScriptRun* run : {&first, &again}) {
         EXPECT_EQ(run->Times("popup_opened", "UI_PopUp_Continue").size(), 1u) << run->result.out;
-        EXPECT_EQ(run->report.Root().Find("report").Find("result").AsString(), "GameEnded");
+        ASSERT_FALSE(run->levels.empty()) << run->result.out;
+        EXPECT_EQ(run->levels.back().Root().Find("report").Find("result").AsString(), "GameEnded");
     }
     EXPECT_NEAR(again.First("scene", "GameResult") - first.First("scene", "GameResult"), 1.0, 0.05);
 }

@@ -1,6 +1,7 @@
 #include "platform/services/AnalyticsService.h"
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -68,7 +69,12 @@ State& S() {
     return *state;
 }
 
+constexpr std::int64_t kNoEventClock = INT64_MIN;
+std::atomic<std::int64_t> g_eventClockMs{kNoEventClock};
+
 std::int64_t NowMs() {
+    const std::int64_t set = g_eventClockMs.load(std::memory_order_relaxed);
+    if (set != kNoEventClock) return set;
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -264,6 +270,10 @@ void AnalyticsService::LogEvent(std::string name, std::vector<AnalyticsParameter
         ++s.queuedCount;
     }
     s.writerWake.notify_one();
+}
+
+void AnalyticsService::SetEventClock(std::optional<std::int64_t> timeMs) {
+    g_eventClockMs.store(timeMs.value_or(kNoEventClock), std::memory_order_relaxed);
 }
 
 void AnalyticsService::SetCurrentScreen(std::string screenName) {

@@ -47,6 +47,10 @@ public:
 
     // Any thread; cheap. Names and texts are stored as given, escaped as JSON.
     static void LogEvent(std::string name, std::vector<AnalyticsParameter> parameters = {});
+    // The time events are stamped with from now on, in ms since the epoch, instead of the system
+    // clock; nullopt: the system clock again. A run on a virtual clock sets it every frame, so
+    // that its events are as far apart as in play, not as the few seconds of wall time it took.
+    static void SetEventClock(std::optional<std::int64_t> timeMs);
     // Recorded as the event "screen_view" with the parameter "screen_name".
     static void SetCurrentScreen(std::string screenName);
     // Carried by the events logged from now on; empty when nobody is signed in.
