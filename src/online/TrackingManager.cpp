@@ -59,7 +59,11 @@ void TrackingManager::LogEvent(const std::string& eventName, const std::vector<P
         Send(eventName, parameters);
         return;
     }
-    m_queueActionOnline.push_back([this, eventName, parameters] { Send(eventName, parameters); });
+    // Held back, the event keeps the time it happened: a session starts when the game does, not
+    // when the services answered.
+    m_queueActionOnline.push_back([eventName, parameters, time = Platform::AnalyticsService::EventTime()] {
+        Platform::AnalyticsService::LogEvent(eventName, parameters, time);
+    });
 }
 
 void TrackingManager::Send(const std::string& eventName, const std::vector<Parameter>& parameters) {

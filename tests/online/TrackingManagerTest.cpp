@@ -121,6 +121,35 @@ TEST_F(TrackingManagerTest, EventsBeforeReadyWaitAndGoInOrderAfterwardEventsGoAt
     EXPECT_EQ(StoredEvents().size(), 6u);
 }
 
+// A held-back event is stamped with the time it was logged, not the time the services answered;
+// once they are ready each event carries its own time.
+TEST_F(TrackingManagerTest, AnEventHeldBackUntilReadyKeepsTheTimeItWasLogged) {
+    auto& tracking = Tracking();
+    AnalyticsService::SetEventClock(1'000'000);
+    tracking.LogEvent(TrackingEventName::POPUP_CHEST_SHOW);
+    AnalyticsService::SetEventClock(1'004'000);
+    tracking.LogEvent(TrackingEventName::POPUP_CHEST_CLOSE);
+    AnalyticsService::SetEventClock(1'009'000);
+    Ready();
+    tracking.LogEvent(TrackingEventName::VIEW_ADS_TO_CONTINUE);
+    AnalyticsService::SetEventClock(std::nullopt);
+    ASSERT_TRUE(AnalyticsService::Flush());
+    std::vector<std::int64_t> times;
+    for (const auto& file : Platform::AnalyticsEventLog::EventFiles(AnalyticsService::EventsFolder())) {
+        const std::string text = Platform::AtomicFile::Read(file).value_or("");
+        for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            std::int64_t time = 0;
+            EXPECT_TRUE(Platform::JsonDocument::Parse(std::string_view(text).substr(start, end - start))
+                            .Root()
+                            .Find("time")
+                            .GetInt64(time));
+            times.push_back(time);
+        }
+    }
+    EXPECT_EQ(times, (std::vector<std::int64_t>{1'000'000, 1'004'000, 1'009'000}));
+}
+
 TEST_F(TrackingManagerTest, TheReadyNoticeFromTheServicesThreadIsHandledOnTheMainThread) {
     auto& tracking = Tracking();
     tracking.LogEvent(TrackingEventName::POPUP_CHEST_SHOW);

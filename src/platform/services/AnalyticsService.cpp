@@ -262,7 +262,14 @@ void AnalyticsService::Stop() {
 }
 
 void AnalyticsService::LogEvent(std::string name, std::vector<AnalyticsParameter> parameters) {
-    const std::int64_t time = NowMs();
+    LogEvent(std::move(name), std::move(parameters), NowMs());
+}
+
+std::int64_t AnalyticsService::EventTime() {
+    return NowMs();
+}
+
+void AnalyticsService::LogEvent(std::string name, std::vector<AnalyticsParameter> parameters, std::int64_t time) {
     State& s = S();
     {
         std::lock_guard lock(s.mutex);

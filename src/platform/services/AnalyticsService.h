@@ -47,6 +47,11 @@ public:
 
     // Any thread; cheap. Names and texts are stored as given, escaped as JSON.
     static void LogEvent(std::string name, std::vector<AnalyticsParameter> parameters = {});
+    // The same, stamped with a time of EventTime() taken when the event happened: an event held
+    // back until the service is ready keeps the time the player did it.
+    static void LogEvent(std::string name, std::vector<AnalyticsParameter> parameters, std::int64_t timeMs);
+    // The time an event logged now is stamped with, in ms since the epoch.
+    static std::int64_t EventTime();
     // The time events are stamped with from now on, in ms since the epoch, instead of the system
     // clock; nullopt: the system clock again. A run on a virtual clock sets it every frame, so
     // that its events are as far apart as in play, not as the few seconds of wall time it took.
