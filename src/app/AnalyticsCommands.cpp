@@ -10,6 +10,7 @@
 #include "app/CommandContext.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/JsonWriter.h"
+#include "platform/engine/PlainText.h"
 #include "platform/net/NetworkReachability.h"
 #include "platform/services/AnalyticsEventLog.h"
 #include "platform/services/AnalyticsService.h"
@@ -39,11 +40,12 @@ std::string Describe(std::string_view line) {
         out += ms;
     }
     const Platform::JsonView name = root.Find("name");
-    out += name.IsString() ? std::string(name.AsString()) : "?";
+    // Names and keys are escaped where they need it: one event, one line, nothing for the terminal.
+    out += name.IsString() ? Platform::PlainText::Escaped(name.AsString()) : "?";
     const Platform::JsonView params = root.Find("params");
     for (std::size_t i = 0; params.IsObject() && i < params.Size(); ++i) {
         out += ' ';
-        out += params.KeyAt(i);
+        out += Platform::PlainText::Escaped(params.KeyAt(i));
         out += '=';
         const Platform::JsonView v = params.At(i);
         std::string value;

@@ -5,6 +5,7 @@
 
 #include "online/TrackingEventName.h"
 #include "online/TrackingEventParameterName.h"
+#include "platform/engine/PlainText.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/storage/AtomicFile.h"
@@ -98,9 +99,12 @@ std::string Format(const char* format, auto... values) {
 }  // namespace
 
 std::string AnalyticsReport::Table() const {
+    // Names as stored hold whatever a song's name held (newlines, terminal escapes): escaped,
+    // each stays one row and sends the terminal nothing.
+    const auto shown = [](const std::string& name) { return Platform::PlainText::Escaped(name); };
     std::size_t width = 20;
-    for (const auto& [name, count] : m_perName) width = std::max(width, name.size());
-    for (const auto& [song, counts] : m_songs) width = std::max(width, song.size());
+    for (const auto& [name, count] : m_perName) width = std::max(width, shown(name).size());
+    for (const auto& [song, counts] : m_songs) width = std::max(width, shown(song).size());
     const int w = static_cast<int>(std::min<std::size_t>(width, 60));
     std::string out;
     out += Format("events: %lld in %zu sessions, median session %.1f s\n", static_cast<long long>(m_events),
@@ -110,11 +114,11 @@ std::string AnalyticsReport::Table() const {
                   static_cast<long long>(SongsCompleted()));
     out += Format("%-*s %10s\n", w, "event", "count");
     for (const auto& [name, count] : m_perName)
-        out += Format("%-*.*s %10lld\n", w, w, name.c_str(), static_cast<long long>(count));
+        out += Format("%-*.*s %10lld\n", w, w, shown(name).c_str(), static_cast<long long>(count));
     if (!m_songs.empty()) {
         out += Format("\n%-*s %10s %10s %10s\n", w, "song", "started", "completed", "rate");
         for (const auto& [song, counts] : m_songs)
-            out += Format("%-*.*s %10lld %10lld %9.1f%%\n", w, w, song.c_str(), static_cast<long long>(counts.Started),
+            out += Format("%-*.*s %10lld %10lld %9.1f%%\n", w, w, shown(song).c_str(), static_cast<long long>(counts.Started),
                           static_cast<long long>(counts.Completed), counts.CompletionRate() * 100.0);
     }
     return out;

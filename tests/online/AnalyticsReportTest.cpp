@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/AnalyticsReport.h"
@@ -85,6 +88,28 @@ TEST(AnalyticsReportTest, UnreadableLinesAreLeftOutAndCounted) {
     EXPECT_EQ(report.Sessions(), 1u);
     EXPECT_EQ(report.MedianSessionSeconds(), 0.0);
     EXPECT_EQ(AnalyticsReport().MedianSessionSeconds(), 0.0);
+}
+
+// A song name with a newline and a terminal escape (a catalogue can hold anything) stays on its
+// row, escaped, in the table and in the tail.
+TEST(AnalyticsReportTest, HostileNamesAreShownEscapedOnOneLine) {
+    const std::string hostile = "evil\n\x1b[2Jsong";
+    const std::string events =
+        AnalyticsService::EventLine("h-1", "song_start", {{"song_name", hostile}, {"x\ry", 1}}, 5, "h", "") + "\n";
+    AnalyticsReport report;
+    report.AddText(events);
+    const std::string table = report.Table();
+    EXPECT_EQ(table.find('\x1b'), std::string::npos) << table;
+    EXPECT_NE(table.find("\nevil\\x0a\\x1b[2Jsong "), std::string::npos) << table;
+
+    std::filesystem::create_directories(AnalyticsService::EventsFolder());
+    std::ofstream(AnalyticsService::EventsFolder() / "events-1.jsonl") << events;
+    const auto tail = RunQuillfen("analytics tail -n 1");
+    ASSERT_EQ(tail.exitCode, 0) << tail.err;
+    EXPECT_EQ(std::count(tail.out.begin(), tail.out.end(), '\n'), 1) << tail.out;
+    EXPECT_EQ(tail.out.find('\x1b'), std::string::npos) << tail.out;
+    EXPECT_EQ(tail.out.find('\r'), std::string::npos) << tail.out;
+    EXPECT_NE(tail.out.find("x\\x0dy=1"), std::string::npos) << tail.out;
 }
 
 TEST(AnalyticsReportTest, BadInputExitsWithAClearMessage) {
