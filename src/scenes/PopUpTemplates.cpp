@@ -5,6 +5,7 @@
 #include "platform/engine/SceneLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/ChestPopUpBuilder.h"
 #include "scenes/DailyRewardPopUpBuilder.h"
 #include "scenes/GMToolPopUpBuilder.h"
@@ -98,7 +99,7 @@ Platform::Text* PlacedText(Node& parent, const std::string& name, float left, fl
 }
 
 UIPopUp* BuildAchievement(Node& root) {
-    constexpr float kWidth = 960, kHeight = 1640, kRowTop = 330, kRowHeight = 94, kRowGap = 8, kRowWidth = 880;
+    constexpr float kWidth = 960, kHeight = 1640, kRowTop = 330, kRowHeight = 90, kRowGap = 6, kRowWidth = 880;
     constexpr int kRows = 11;
     constexpr Platform::Color kGold{1.0f, 0.82f, 0.30f, 1};
     Node* panel = PopUpLook::Panel(root, {kWidth, kHeight});
@@ -125,12 +126,22 @@ UIPopUp* BuildAchievement(Node& root) {
         row.background = row.node->AddComponent<Platform::Image>();
         row.background->cornerRadius = 22;
         row.background->raycastTarget = false;
-        row.title = PlacedText(*row.node, "Title", 24, 8, 440, 50, 34, PopUpLook::kTitle,
+        // The badge: a round coloured disc with the achievement's symbol.
+        Node* icon = PopUpLook::Child(*row.node, "Icon");
+        PopUpLook::Rect(*icon, {0, 1}, {0, 1}, {16, -76}, {76, -16});
+        row.icon = icon->AddComponent<Platform::Image>();
+        row.icon->cornerRadius = 30;
+        row.icon->raycastTarget = false;
+        row.iconGlyph = PlacedText(*icon, "Glyph", 0, 0, 60, 60, 32, {1, 1, 1, 1}, Platform::Text::Alignment::MiddleCenter,
+                                   true);
+        row.title = PlacedText(*row.node, "Title", 92, 6, 446, 48, 34, PopUpLook::kTitle,
                                Platform::Text::Alignment::MiddleLeft, true);
-        row.description = PlacedText(*row.node, "Description", 24, 50, 444, 86, 24, PopUpLook::kBody,
+        row.description = PlacedText(*row.node, "Description", 92, 48, 448, 82, 23, PopUpLook::kBody,
                                      Platform::Text::Alignment::MiddleLeft);
+        // One line each: a longer title, description or translation shrinks instead of wrapping.
+        for (Platform::Text* text : {row.title, row.description}) text->resizeTextForBestFit = true;
         Node* bar = PopUpLook::Child(*row.node, "ProgressBar");
-        PopUpLook::Rect(*bar, {0, 1}, {0, 1}, {452, -46}, {632, -24});
+        PopUpLook::Rect(*bar, {0, 1}, {0, 1}, {452, -44}, {632, -22});
         auto* barImage = bar->AddComponent<Platform::Image>();
         barImage->color = {0.10f, 0.08f, 0.20f, 1};
         barImage->cornerRadius = 11;
@@ -143,16 +154,21 @@ UIPopUp* BuildAchievement(Node& root) {
         row.progressFill->fillMethod = Platform::Image::FillMethod::Horizontal;
         row.progressFill->cornerRadius = 11;
         row.progressFill->raycastTarget = false;
-        row.progressText = PlacedText(*row.node, "Progress", 452, 52, 632, 86, 26, PopUpLook::kBody,
+        row.progressText = PlacedText(*row.node, "Progress", 452, 50, 632, 84, 26, PopUpLook::kBody,
                                       Platform::Text::Alignment::MiddleCenter);
-        row.reward = PlacedText(*row.node, "Reward", 640, 20, 736, 74, 32, kGold, Platform::Text::Alignment::MiddleCenter,
+        row.reward = PlacedText(*row.node, "Reward", 640, 18, 736, 72, 32, kGold, Platform::Text::Alignment::MiddleCenter,
                                 true);
-        row.claim = PlacedButton(*row.node, "OnButtonClaim", ScriptLocalization::Get("CLAIM"), 744, 17, 124, 60, 28);
-        row.claimed = PlacedText(*row.node, "Claimed", 744, 17, 868, 77, 26, PopUpLook::kBody,
+        row.claim = PlacedButton(*row.node, "OnButtonClaim", ScriptLocalization::Get("CLAIM"), 744, 15, 124, 60, 28);
+        row.claimed = PlacedText(*row.node, "Claimed", 738, 15, 872, 75, 26, PopUpLook::kBody,
                                  Platform::Text::Alignment::MiddleCenter);
-        row.claimed->text = ScriptLocalization::Get("CLAIMED");
+        row.claimed->resizeTextForBestFit = true;
+        row.claimed->text = "\u2713 " + ScriptLocalization::Get("CLAIMED");
+        row.claimed->color = {0.45f, 0.85f, 0.60f, 1};
         popup->m_rows.push_back(row);
     }
+    popup->m_panelFrame = panel->GetParent()->GetComponent<Platform::RectTransform>();
+    popup->m_txtFooter = PlacedText(*panel, "Footer", 60, kRowTop, kWidth - 60, kRowTop + 44, 28, PopUpLook::kBody,
+                                    Platform::Text::Alignment::MiddleCenter);
     popup->m_btnClosePopUp =
         PopUpLook::MakeButton(*panel, "OnButtonClose", ScriptLocalization::CLOSE(), false, 90, 420);
     return popup;

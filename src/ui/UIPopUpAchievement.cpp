@@ -10,6 +10,7 @@
 #include "platform/engine/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/ScriptLocalization.h"
 
@@ -25,13 +26,48 @@ constexpr Platform::Color kTabOff{0.29f, 0.26f, 0.48f, 1};
 constexpr Platform::Color kRowReady{0.30f, 0.22f, 0.45f, 1};
 constexpr Platform::Color kRowPlain{0.19f, 0.16f, 0.34f, 1};
 constexpr Platform::Color kRowDone{0.15f, 0.13f, 0.27f, 1};
+constexpr Platform::Color kRewardGold{1.0f, 0.82f, 0.30f, 1};
+constexpr Platform::Color kRewardPaid{0.55f, 0.50f, 0.40f, 1};
 
 void SetTabColour(Platform::Button* tab, bool on) {
     if (tab == nullptr) return;
     if (auto* image = tab->GetNode().GetComponent<Platform::Image>()) image->color = on ? kTabOn : kTabOff;
 }
 
+// Rectangles keep their local positions when their parent changes size: every rectangle below
+// the frame gets its anchors' offsets again, parents first, so each sits where its anchors say.
+void ResizeKeepingLayout(Platform::RectTransform& frame, Platform::Vector2 size) {
+    struct Kept {
+        Platform::RectTransform* rect;
+        Platform::Vector2 min, max;
+    };
+    std::vector<Kept> kept;
+    std::vector<const Platform::Node*> pending{&frame.GetNode()};
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        for (const Platform::Node* child : pending[i]->GetChildren()) {
+            if (auto* rect = child->GetComponent<Platform::RectTransform>())
+                kept.push_back({rect, rect->GetOffsetMin(), rect->GetOffsetMax()});
+            pending.push_back(child);
+        }
+    }
+    frame.SetSizeDelta(size);
+    for (const Kept& k : kept) {
+        k.rect->SetOffsetMin(k.min);
+        k.rect->SetOffsetMax(k.max);
+    }
+}
+
 }  // namespace
+
+UIPopUpAchievement::Badge UIPopUpAchievement::BadgeOf(const std::string& icon) {
+    if (icon == "icon_play") return {"\u25B6", {0.98f, 0.33f, 0.56f, 1}};
+    if (icon == "icon_star") return {"\u2605", {1.0f, 0.74f, 0.18f, 1}};
+    if (icon == "icon_revive") return {"\u2665", {0.94f, 0.27f, 0.36f, 1}};
+    if (icon == "icon_unlock") return {"\u266B", {0.27f, 0.78f, 0.98f, 1}};
+    if (icon == "icon_social") return {"\u263A", {0.36f, 0.84f, 0.55f, 1}};
+    if (icon == "icon_trophy") return {"\u265B", {0.70f, 0.50f, 1.0f, 1}};
+    return {"\u2605", {0.55f, 0.52f, 0.72f, 1}};
+}
 
 std::int32_t UIPopUpAchievement::CoinReward(const AchievementDataModel& record) {
     std::int32_t coins = 0;
@@ -124,6 +160,11 @@ void UIPopUpAchievement::ShowTab(AchievementTag tag) {
         if (row.node != nullptr) row.node->SetActive(true);
         const bool ready = record.IsUnlocked && !record.IsClaimed;
         if (row.background != nullptr) row.background->color = ready ? kRowReady : record.IsClaimed ? kRowDone : kRowPlain;
+        const Badge badge = BadgeOf(record.Icon);
+        // A claimed one's badge fades: it has nothing more to give.
+        const float fade = record.IsClaimed ? 0.45f : 1.0f;
+        if (row.icon != nullptr) row.icon->color = {badge.color.r * fade, badge.color.g * fade, badge.color.b * fade, 1};
+        if (row.iconGlyph != nullptr) row.iconGlyph->text = badge.glyph;
         if (row.title != nullptr) row.title->text = record.Title;
         if (row.description != nullptr) row.description->text = record.Description;
         if (row.progressFill != nullptr)
@@ -133,9 +174,43 @@ void UIPopUpAchievement::ShowTab(AchievementTag tag) {
             char reward[24];
             std::snprintf(reward, sizeof reward, "+%d", static_cast<int>(CoinReward(record)));
             row.reward->text = reward;
+            row.reward->color = record.IsClaimed ? kRewardPaid : kRewardGold;
         }
         if (row.claim != nullptr) row.claim->GetNode().SetActive(ready);
         if (row.claimed != nullptr) row.claimed->GetNode().SetActive(record.IsClaimed);
+    }
+    ShowFooter(tag, records);
+}
+
+void UIPopUpAchievement::ShowFooter(AchievementTag tag, const std::vector<AchievementDataModel>& records) {
+    if (m_txtFooter == nullptr) return;
+    std::size_t claimed = 0;
+    for (const auto& record : records) claimed += record.IsClaimed ? 1 : 0;
+    m_txtFooter->text = tag == AchievementTag::Daily ? ScriptLocalization::Get("ACHIEVEMENT_DAILY_RESET")
+                                                     : ScriptLocalization::Get("CLAIMED") + " " +
+                                                           std::to_string(claimed) + "/" + std::to_string(records.size());
+    // Right under the last row shown.
+    const std::size_t shown = std::min(records.size(), m_rows.size());
+    auto* footer = m_txtFooter->GetNode().GetComponent<Platform::RectTransform>();
+    const auto* last = shown > 0 && m_rows[shown - 1].node != nullptr
+                           ? m_rows[shown - 1].node->GetComponent<Platform::RectTransform>()
+                           : nullptr;
+    if (footer != nullptr && last != nullptr) {
+        const float height = footer->GetOffsetMax().y - footer->GetOffsetMin().y;
+        const float top = last->GetOffsetMin().y - kFooterGap;
+        footer->SetOffsetMin({footer->GetOffsetMin().x, top - height});
+        footer->SetOffsetMax({footer->GetOffsetMax().x, top});
+    }
+    // The panel as tall as its rows, the footer and the close button need, never taller than built:
+    // a tab of four rows is no half-empty board.
+    if (m_panelFrame != nullptr && footer != nullptr) {
+        const auto* close = m_btnClosePopUp != nullptr ? m_btnClosePopUp->GetNode().GetComponent<Platform::RectTransform>()
+                                                       : nullptr;
+        const float closeTop = close != nullptr ? close->GetOffsetMax().y : 0;
+        const Platform::Vector2 size = m_panelFrame->GetSizeDelta();
+        if (m_panelFullHeight <= 0) m_panelFullHeight = size.y;
+        const float needed = -footer->GetOffsetMin().y + 2 * kFooterGap + closeTop + kPanelEdge;
+        ResizeKeepingLayout(*m_panelFrame, {size.x, std::min(m_panelFullHeight, needed)});
     }
 }
 

@@ -8,12 +8,14 @@
 #include "achievements/AchievementDataModel.h"
 #include "core/Enums.h"
 #include "core/EventDispatcher.h"
+#include "platform/engine/Math.h"
 #include "ui/UIPopUp.h"
 
 namespace Quillfen::Platform {
 class Button;
 class Image;
 class Node;
+class RectTransform;
 class Text;
 }  // namespace Quillfen::Platform
 
@@ -27,10 +29,14 @@ class UIPopUpAchievement : public UIPopUp {
 public:
     static constexpr const char* kResourcePath = "Prefabs/UI_PopUp_Achievement";
     static constexpr float kCoinCountTime = 0.6f;
+    static constexpr float kFooterGap = 14;
+    static constexpr float kPanelEdge = 8;
 
     struct Row {
         Platform::Node* node = nullptr;
         Platform::Image* background = nullptr;
+        Platform::Image* icon = nullptr;
+        Platform::Text* iconGlyph = nullptr;
         Platform::Text* title = nullptr;
         Platform::Text* description = nullptr;
         Platform::Image* progressFill = nullptr;
@@ -46,6 +52,10 @@ public:
     Platform::Button* m_btnTabDaily = nullptr;
     Platform::Button* m_btnTabOnce = nullptr;
     std::vector<Row> m_rows;
+    // Under the last row: when the daily ones start over, or how many milestones are claimed.
+    Platform::Text* m_txtFooter = nullptr;
+    // The panel's frame (the rows' panel sits inside it, inset by kPanelEdge in all), sized to the tab.
+    Platform::RectTransform* m_panelFrame = nullptr;
 
     void OnCreated() override;
     void UpdateView() override;
@@ -66,6 +76,12 @@ public:
         const std::function<float(const std::string&)>& progress);
     // The coins the achievement pays when claimed.
     static std::int32_t CoinReward(const Achievement::AchievementDataModel& record);
+    // The badge of an achievement's icon name: a symbol and its colour (a star for "icon_star").
+    struct Badge {
+        const char* glyph;
+        Platform::Color color;
+    };
+    static Badge BadgeOf(const std::string& icon);
 
 protected:
     void OnEnable() override;
@@ -73,10 +89,12 @@ protected:
 
 private:
     void ShowTab(AchievementTag tag);
+    void ShowFooter(AchievementTag tag, const std::vector<Achievement::AchievementDataModel>& records);
     void SetCoinText(float coins);
     void StopCoinCount();
 
     AchievementTag m_tab = AchievementTag::Daily;
+    float m_panelFullHeight = 0;
     float m_displayedCoins = 0;
     EventDispatcher::ListenerId m_statusListener = 0;
 };

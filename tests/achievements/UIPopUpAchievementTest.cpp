@@ -8,6 +8,7 @@
 #include "platform/services/PngImage.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/HomeSceneBuilder.h"
 #include "scenes/PopUpTemplates.h"
@@ -108,6 +109,43 @@ TEST_F(UIPopUpAchievementTest, AClaimPaysOnceCountsTheCoinsUpAndMovesTheRowLast)
     PopUpTest::Screen::Tap(*popup->m_btnTabDaily);
     EXPECT_EQ(popup->CurrentTab(), AchievementTag::Daily);
     EXPECT_EQ(Shown(*popup).size(), 4u);
+}
+
+// Each tab's panel is as tall as its rows need, and the line under the rows says when the daily
+// ones start over or how many milestones are claimed; the close button stays below it.
+TEST_F(UIPopUpAchievementTest, ThePanelFitsTheTabAndItsFooterSitsUnderTheLastRow) {
+    auto& engine = AchievementManager::Instance();
+    engine.LogAchievement(AchievementID::PLAY_SONG, 1, true);
+    engine.ClaimAchievement(engine.GetAchievement("first_song")->Data());
+    PopUpTest::Screen screen;
+    auto* popup = Open(screen);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->m_panelFrame, nullptr);
+    const auto bottomOf = [](const Platform::Node& node) {
+        return node.GetComponent<Platform::RectTransform>()->GetWorldMin().y;
+    };
+    const auto topOf = [](const Platform::Node& node) {
+        return node.GetComponent<Platform::RectTransform>()->GetWorldMax().y;
+    };
+    struct Tab {
+        Platform::Button* button;
+        std::size_t rows;
+        std::string footer;
+    };
+    float dailyHeight = 0, onceHeight = 0;
+    for (const Tab& tab : {Tab{popup->m_btnTabDaily, 4, "Daily goals start over tomorrow"},
+                           Tab{popup->m_btnTabOnce, 11, "Claimed 1/11"}}) {
+        PopUpTest::Screen::Tap(*tab.button);
+        ASSERT_EQ(Shown(*popup).size(), tab.rows);
+        EXPECT_EQ(popup->m_txtFooter->text, tab.footer);
+        const Platform::Node& footer = popup->m_txtFooter->GetNode();
+        EXPECT_LT(topOf(footer), bottomOf(*popup->m_rows[tab.rows - 1].node)) << tab.footer;
+        EXPECT_GT(topOf(footer), bottomOf(*popup->m_rows[tab.rows - 1].node) - 40) << tab.footer;
+        EXPECT_LT(topOf(popup->m_btnClosePopUp->GetNode()), bottomOf(footer)) << tab.footer;
+        EXPECT_GT(bottomOf(popup->m_btnClosePopUp->GetNode()), popup->m_panelFrame->GetWorldMin().y) << tab.footer;
+        (tab.rows == 4 ? dailyHeight : onceHeight) = popup->m_panelFrame->GetSize().y;
+    }
+    EXPECT_LT(dailyHeight, onceHeight - 7 * 90) << "seven rows fewer, seven rows shorter";
 }
 
 TEST_F(UIPopUpAchievementTest, TheHomeScreensButtonOpensThePopup) {
