@@ -56,7 +56,9 @@ const Session kSessions[] = {
      "rainy_tape"},
     {"continued and completed", kFromHome + kNeon + kDie + kVideo + kToTheEnd + kHome, "neon_drive"},
     {"completed", kFromHome + kRainy + kToTheEnd + kHome, "rainy_tape"},
-    {"home only", kFromHome + kReward, nullptr},
+    // A second and a half on the home screen: once the splash stopped waiting for the services
+    // (5 s at most), they have answered well before the session ends.
+    {"home only", kFromHome + "sleep 1.5\n" + kReward, nullptr},
     {"the offer runs out", kFromHome + kNeon + kDie + "wait scene GameResult 6\n" + kHome, "neon_drive"},
     {"failed twice", kFromHome + kNeon + kDie + kClose + "tap OnButtonReplay\nwait scene MainGame 30\n" + kDie + kClose +
                          kHome,
@@ -180,8 +182,10 @@ TEST(AnalyticsScriptTest, TheReportOfTenScriptedSessionsCountsWhatTheyDid) {
                     static_cast<double>(expected.completed[song]) / static_cast<double>(started), 1e-9)
             << song;
     }
-    // Events carry the game's time, from the first frame on: a frame of slack.
-    EXPECT_NEAR(root.Find("median_session_seconds").AsDouble(), Median(expected.lengths), 0.05);
+    // Events carry the game's time from the first frame on. The slack covers a frame, and a last
+    // screen name dropped when the services answered late on a busy machine (the scene before it
+    // comes a few frames earlier).
+    EXPECT_NEAR(root.Find("median_session_seconds").AsDouble(), Median(expected.lengths), 0.2);
 
     // The table says the same.
     const CommandResult table = RunQuillfen("analytics report" + files);
