@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <exception>
+#include <limits>
 
 namespace Quillfen::Service {
 
@@ -43,6 +44,12 @@ public:
         return p == nullptr ? std::string() : std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)));
     }
     std::int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+    // Valid until the next step.
+    std::string_view View(int column) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)));
+    }
     void Reset() {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
@@ -118,6 +125,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : m_file(file) {
         Execute(
             "CREATE TABLE IF NOT EXISTS scores(song_id INTEGER NOT NULL, user_id TEXT NOT NULL, "
             "score INTEGER NOT NULL, entry TEXT NOT NULL, PRIMARY KEY(song_id, user_id)) WITHOUT ROWID");
+        // When an entry was last written, for the web pages; files made before it get the column.
+        if (!HasColumn("scores", "written")) Execute("ALTER TABLE scores ADD COLUMN written INTEGER NOT NULL DEFAULT 0");
         Execute("CREATE INDEX IF NOT EXISTS scores_rank ON scores(song_id, score DESC, user_id DESC)");
         Execute(
             "CREATE TABLE IF NOT EXISTS events(id TEXT PRIMARY KEY, time INTEGER NOT NULL, "
@@ -139,6 +148,12 @@ SqliteStore::~SqliteStore() {
     if (m_writer.joinable()) m_writer.join();
     for (sqlite3* db : m_readers) sqlite3_close(db);
     sqlite3_close(m_db);
+}
+
+bool SqliteStore::HasColumn(const char* table, const char* column) {
+    Statement s(m_db, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ?");
+    s.Bind(1, std::string(table)).Bind(2, std::string(column));
+    return s.Step() && s.Int(0) > 0;
 }
 
 void SqliteStore::Execute(const char* sql) {
@@ -217,8 +232,10 @@ void SqliteStore::WriteUserRecord(const std::string& userID, const std::string& 
 void SqliteStore::WriteScore(std::int32_t songID, const std::string& userID, std::int64_t score,
                              const std::string& entryJson) {
     Submit([&] {
-        Statement s(m_db, "INSERT INTO scores(song_id, user_id, score, entry) VALUES(?, ?, ?, ?) "
-                          "ON CONFLICT(song_id, user_id) DO UPDATE SET score = excluded.score, entry = excluded.entry");
+        Statement s(m_db, "INSERT INTO scores(song_id, user_id, score, entry, written) "
+                          "VALUES(?, ?, ?, ?, CAST(strftime('%s', 'now') AS INTEGER)) "
+                          "ON CONFLICT(song_id, user_id) DO UPDATE SET score = excluded.score, entry = excluded.entry, "
+                          "written = excluded.written");
         s.Bind(1, std::int64_t{songID}).Bind(2, userID).Bind(3, score).Bind(4, entryJson).Run();
     });
 }
@@ -304,6 +321,66 @@ std::size_t SqliteStore::EventCount() {
     Reader reader(*this);
     Statement s(reader.db, "SELECT count(*) FROM events");
     return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
+}
+
+std::vector<ScoreRow> SqliteStore::ScoresPage(std::int32_t songID, std::size_t offset, std::size_t n) {
+    Reader reader(*this);
+    Statement s(reader.db,
+                "SELECT entry, written FROM scores WHERE song_id = ? ORDER BY score DESC, user_id DESC LIMIT ? OFFSET ?");
+    s.Bind(1, std::int64_t{songID}).Bind(2, static_cast<std::int64_t>(n)).Bind(3, static_cast<std::int64_t>(offset));
+    std::vector<ScoreRow> rows;
+    while (s.Step()) rows.push_back({s.Text(0), s.Int(1)});
+    return rows;
+}
+
+std::optional<std::size_t> SqliteStore::ScoreRank(std::int32_t songID, const std::string& userID) {
+    Reader reader(*this);
+    Statement own(reader.db, "SELECT score FROM scores WHERE song_id = ? AND user_id = ?");
+    own.Bind(1, std::int64_t{songID}).Bind(2, userID);
+    if (!own.Step()) return std::nullopt;
+    const std::int64_t score = own.Int(0);
+    // Those ranked before it: a higher score, or the same one with a larger id.
+    Statement s(reader.db, "SELECT count(*) FROM scores WHERE song_id = ?1 AND (score > ?2 OR (score = ?2 AND user_id > ?3))");
+    s.Bind(1, std::int64_t{songID}).Bind(2, score).Bind(3, userID);
+    return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
+}
+
+std::vector<std::int32_t> SqliteStore::ScoredSongs() {
+    Reader reader(*this);
+    // One index seek per song rather than a walk over every entry.
+    Statement s(reader.db, "SELECT min(song_id) FROM scores WHERE song_id > ?");
+    std::vector<std::int32_t> songs;
+    std::int64_t after = std::numeric_limits<std::int64_t>::min();
+    while (true) {
+        s.Reset();
+        s.Bind(1, after);
+        if (!s.Step() || s.IsNull(0)) break;
+        after = s.Int(0);
+        songs.push_back(static_cast<std::int32_t>(after));
+    }
+    return songs;
+}
+
+std::map<std::string, std::string> SqliteStore::AccountNames(const std::vector<std::string>& userIDs) {
+    std::map<std::string, std::string> names;
+    if (userIDs.empty()) return names;
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT name FROM accounts WHERE user_id = ?");
+    for (const std::string& id : userIDs) {
+        std::int64_t key = 0;
+        const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), key);
+        if (id.empty() || ec != std::errc() || end != id.data() + id.size() || std::to_string(key) != id) continue;
+        s.Reset();
+        s.Bind(1, key);
+        if (s.Step()) names.emplace(id, s.Text(0));
+    }
+    return names;
+}
+
+void SqliteStore::ForEachEvent(const std::function<void(std::string_view json)>& visit) {
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT body FROM events");
+    while (s.Step()) visit(s.View(0));
 }
 
 }  // namespace Quillfen::Service
