@@ -151,12 +151,12 @@ void DashboardPages::Page(const httplib::Request& req, httplib::Response& res) {
     page.Raw("<section class=\"card spaced\"><h2>Songs started and completed</h2><div class=\"plot\">"
              "<canvas id=\"plot-songs\" role=\"img\" aria-label=\"Songs started and completed\"></canvas></div>"
              "<div class=\"scroll\"><table class=\"songs-table\"><thead><tr><th>Song</th><th class=\"num\">Started</th>"
-             "<th class=\"num\">Completed</th><th class=\"num\">Completion</th><th class=\"num\">Failed</th>"
+             "<th class=\"num\">Completed</th><th class=\"num\">Completion</th><th class=\"num hide-narrow\">Failed</th>"
              "<th class=\"num hide-narrow\">Played at fail</th></tr></thead><tbody>");
     for (const auto& [song, f] : summary->Songs()) {
         page.Raw("<tr><td>").Text(song).Raw("</td><td class=\"num started\">").Number(f.Started).Raw(
             "</td><td class=\"num completed\">").Number(f.Completed).Raw("</td><td class=\"num rate\">");
-        page.Raw(f.Started > 0 ? Percent(f.CompletionRate()) : "\xE2\x80\x94").Raw("</td><td class=\"num failed\">").Number(
+        page.Raw(f.Started > 0 ? Percent(f.CompletionRate()) : "\xE2\x80\x94").Raw("</td><td class=\"num failed hide-narrow\">").Number(
             f.Failed).Raw("</td><td class=\"num hide-narrow\">");
         page.Raw(f.Failed > 0 ? std::to_string(f.FailProgressSum / f.Failed) + " % on average" : "\xE2\x80\x94").Raw("</td></tr>");
     }

@@ -39,13 +39,13 @@ std::string HtmlPage::Render() const {
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
             "<title>";
     HtmlEscaper::Append(html, m_title);
-    html += " \xC2\xB7 Quillfen</title><link rel=\"stylesheet\" href=\"/static/site.css\"></head>\n<body><header class=\"bar\">"
+    html += " \xC2\xB7 Quillfen</title><link rel=\"stylesheet\" href=\"/static/site.css\"></head>\n<body";
+    if (m_wide) html += " class=\"wide\"";
+    html += "><header class=\"bar\">"
             "<div class=\"bar-inner\"><a class=\"brand\" href=\"/\"><span class=\"logo\" aria-hidden=\"true\"></span>Quillfen</a>"
             "<nav>";
     html += m_navigation;
-    html += "</nav></div></header>\n<main";
-    if (m_wide) html += " class=\"wide\"";
-    html += ">";
+    html += "</nav></div></header>\n<main>";
     html += m_body;
     html += "</main>\n<footer>Quillfen \xC2\xB7 songs become levels</footer>";
     for (const std::string& script : m_scripts) {

@@ -73,7 +73,7 @@ button, .button { font: inherit; border: 0; border-radius: 999px; padding: 8px 1
 nav button, nav .button { background: rgba(255,255,255,.18); padding: 6px 14px; }
 nav button:hover, nav .button:hover { background: rgba(255,255,255,.3); text-decoration: none; }
 main { max-width: 960px; margin: 0 auto; padding: 20px 16px 32px; }
-main.wide { max-width: 1280px; }
+.wide main, .wide .bar-inner { max-width: 1280px; }
 h1 { font-size: 1.7rem; margin: 4px 0 6px; line-height: 1.2; overflow-wrap: anywhere; }
 h2 { font-size: 1.2rem; margin: 0 0 12px; }
 .sub { color: var(--muted); margin: 0 0 18px; overflow-wrap: anywhere; }
@@ -96,7 +96,7 @@ tr.own td:first-child { box-shadow: inset 4px 0 0 var(--accent-2); }
 .avatar { width: 36px; height: 36px; border-radius: 10px; flex: none; background: #eee; }
 .avatar.big { width: 88px; height: 88px; border-radius: 20px; }
 .songs { list-style: none; padding: 0; margin: 0; display: grid; grid-template-columns: repeat(auto-fill, minmax(260px, 1fr)); gap: 14px; }
-.song { display: block; color: var(--ink); height: 100%; }
+.song { display: block; color: var(--ink); height: 100%; margin-bottom: 0; }
 .song:hover { text-decoration: none; box-shadow: 0 2px 6px rgba(108,60,233,.25), 0 10px 30px rgba(108,60,233,.12); }
 .song h2 { margin: 0 0 2px; font-size: 1.1rem; overflow-wrap: anywhere; }
 .song .author { color: var(--muted); font-size: .9rem; margin: 0 0 12px; overflow-wrap: anywhere; }
@@ -136,6 +136,8 @@ footer { text-align: center; color: var(--muted); font-size: .85rem; padding: 10
   .hide-narrow { display: none; }
   .avatar { width: 30px; height: 30px; border-radius: 8px; }
   .grid2 { grid-template-columns: 1fr; }
+  .figures { grid-template-columns: 1fr 1fr; gap: 10px; }
+  .figure .value { font-size: 1.4rem; }
   h1 { font-size: 1.4rem; }
   .profile { gap: 12px; }
   .avatar.big { width: 64px; height: 64px; }
