@@ -106,6 +106,10 @@ void SqliteStore::ReturnReader(sqlite3* db) {
 }
 
 SqliteStore::SqliteStore(const std::filesystem::path& file) : m_file(file) {
+    // SQLite's memory statistics take one process-wide lock on every allocation, which readers on
+    // many threads then queue for. Only settable before SQLite's first use; later it stays as is.
+    static const int memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)memoryStatistics;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(file.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         std::string reason = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
@@ -128,6 +132,17 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : m_file(file) {
         // When an entry was last written, for the web pages; files made before it get the column.
         if (!HasColumn("scores", "written")) Execute("ALTER TABLE scores ADD COLUMN written INTEGER NOT NULL DEFAULT 0");
         Execute("CREATE INDEX IF NOT EXISTS scores_rank ON scores(song_id, score DESC, user_id DESC)");
+        // Players per song, kept by a trigger: counting a board of 100,000 took milliseconds per page.
+        // An upsert that replaces an entry runs update triggers, so only new entries count.
+        if (!HasTable("song_counts")) {
+            Execute("BEGIN");
+            Execute("CREATE TABLE song_counts(song_id INTEGER PRIMARY KEY, n INTEGER NOT NULL)");
+            Execute("INSERT INTO song_counts(song_id, n) SELECT song_id, count(*) FROM scores GROUP BY song_id");
+            Execute("CREATE TRIGGER IF NOT EXISTS scores_counted AFTER INSERT ON scores BEGIN "
+                    "INSERT INTO song_counts(song_id, n) VALUES(new.song_id, 1) "
+                    "ON CONFLICT(song_id) DO UPDATE SET n = n + 1; END");
+            Execute("COMMIT");
+        }
         Execute(
             "CREATE TABLE IF NOT EXISTS events(id TEXT PRIMARY KEY, time INTEGER NOT NULL, "
             "body TEXT NOT NULL) WITHOUT ROWID");
@@ -148,6 +163,12 @@ SqliteStore::~SqliteStore() {
     if (m_writer.joinable()) m_writer.join();
     for (sqlite3* db : m_readers) sqlite3_close(db);
     sqlite3_close(m_db);
+}
+
+bool SqliteStore::HasTable(const char* table) {
+    Statement s(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+    s.Bind(1, std::string(table));
+    return s.Step() && s.Int(0) > 0;
 }
 
 bool SqliteStore::HasColumn(const char* table, const char* column) {
@@ -259,7 +280,7 @@ std::vector<std::string> SqliteStore::HighestScores(std::int32_t songID, std::si
 
 std::size_t SqliteStore::ScoreCount(std::int32_t songID) {
     Reader reader(*this);
-    Statement s(reader.db, "SELECT count(*) FROM scores WHERE song_id = ?");
+    Statement s(reader.db, "SELECT n FROM song_counts WHERE song_id = ?");
     s.Bind(1, std::int64_t{songID});
     return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
 }
@@ -325,8 +346,11 @@ std::size_t SqliteStore::EventCount() {
 
 std::vector<ScoreRow> SqliteStore::ScoresPage(std::int32_t songID, std::size_t offset, std::size_t n) {
     Reader reader(*this);
+    // The ranks are skipped in the index alone; only the page's own entries are read.
     Statement s(reader.db,
-                "SELECT entry, written FROM scores WHERE song_id = ? ORDER BY score DESC, user_id DESC LIMIT ? OFFSET ?");
+                "SELECT s.entry, s.written FROM (SELECT user_id, score FROM scores WHERE song_id = ?1 "
+                "ORDER BY score DESC, user_id DESC LIMIT ?2 OFFSET ?3) AS p "
+                "JOIN scores AS s ON s.song_id = ?1 AND s.user_id = p.user_id ORDER BY p.score DESC, p.user_id DESC");
     s.Bind(1, std::int64_t{songID}).Bind(2, static_cast<std::int64_t>(n)).Bind(3, static_cast<std::int64_t>(offset));
     std::vector<ScoreRow> rows;
     while (s.Step()) rows.push_back({s.Text(0), s.Int(1)});
@@ -363,17 +387,23 @@ std::vector<std::int32_t> SqliteStore::ScoredSongs() {
 
 std::map<std::string, std::string> SqliteStore::AccountNames(const std::vector<std::string>& userIDs) {
     std::map<std::string, std::string> names;
-    if (userIDs.empty()) return names;
-    Reader reader(*this);
-    Statement s(reader.db, "SELECT name FROM accounts WHERE user_id = ?");
+    std::vector<std::int64_t> keys;
     for (const std::string& id : userIDs) {
         std::int64_t key = 0;
         const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), key);
-        if (id.empty() || ec != std::errc() || end != id.data() + id.size() || std::to_string(key) != id) continue;
-        s.Reset();
-        s.Bind(1, key);
-        if (s.Step()) names.emplace(id, s.Text(0));
+        if (!id.empty() && ec == std::errc() && end == id.data() + id.size() && std::to_string(key) == id)
+            keys.push_back(key);
     }
+    if (keys.empty()) return names;
+    // One statement, so one read transaction: each takes the file's locks, and a page's rows
+    // looked up one by one made the locks the bottleneck under load.
+    std::string sql = "SELECT user_id, name FROM accounts WHERE user_id IN (?";
+    for (std::size_t i = 1; i < keys.size(); ++i) sql += ",?";
+    sql += ")";
+    Reader reader(*this);
+    Statement s(reader.db, sql.c_str());
+    for (std::size_t i = 0; i < keys.size(); ++i) s.Bind(static_cast<int>(i + 1), keys[i]);
+    while (s.Step()) names.emplace(std::to_string(s.Int(0)), s.Text(1));
     return names;
 }
 

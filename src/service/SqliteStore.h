@@ -48,7 +48,7 @@ public:
 private:
     class Statement;
     struct Reader;
-    static constexpr std::size_t kMaxIdleReaders = 32;
+    static constexpr std::size_t kMaxIdleReaders = 64;
     struct PendingWrite {
         const std::function<void()>* apply;
         std::exception_ptr error;
@@ -61,6 +61,7 @@ private:
     void ReturnReader(sqlite3* db);
     void Execute(const char* sql);
     bool HasColumn(const char* table, const char* column);
+    bool HasTable(const char* table);
     template <class Key>
     std::optional<AccountRecord> FindAccount(const char* sql, const Key& key);
 

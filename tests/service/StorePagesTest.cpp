@@ -1,6 +1,9 @@
 // The store's reads for the web pages, the same on both engines.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include "platform/storage/DataFolder.h"
 #include "service/ServiceFixture.h"
 
 namespace QuillfenTest {
@@ -73,6 +76,39 @@ TEST_P(StorePagesTest, AccountNamesAndEventsAreReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StorePagesTest, ::testing::Values("sqlite", "redis"));
+
+}  // namespace
+}  // namespace QuillfenTest
+
+namespace QuillfenTest {
+namespace {
+
+TEST(SqliteStoreFileTest, AFileFromBeforeThePagesKeepsItsBoards) {
+    const std::string file = (Quillfen::Platform::DataFolder::Path() / "old.sqlite").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE scores(song_id INTEGER NOT NULL, user_id TEXT NOT NULL, score INTEGER NOT NULL, "
+                           "entry TEXT NOT NULL, PRIMARY KEY(song_id, user_id)) WITHOUT ROWID;"
+                           "INSERT INTO scores VALUES(1, 'a', 5, '{\"UserID\":\"a\"}'), (1, 'b', 7, '{\"UserID\":\"b\"}'),"
+                           "(2, 'a', 1, '{\"UserID\":\"a\"}');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto store = Quillfen::Service::OpenStore("sqlite:" + file);
+    EXPECT_EQ(store->ScoreCount(1), 2u);
+    EXPECT_EQ(store->ScoreCount(2), 1u);
+    const auto rows = store->ScoresPage(1, 0, 5);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Entry, "{\"UserID\":\"b\"}");
+    EXPECT_EQ(rows[0].WrittenAt, 0);
+    // New entries count, replaced ones do not.
+    store->WriteScore(1, "c", 9, "{\"UserID\":\"c\"}");
+    store->WriteScore(1, "a", 8, "{\"UserID\":\"a\"}");
+    EXPECT_EQ(store->ScoreCount(1), 3u);
+    store.reset();
+    EXPECT_EQ(Quillfen::Service::OpenStore("sqlite:" + file)->ScoreCount(1), 3u);
+}
 
 }  // namespace
 }  // namespace QuillfenTest
