@@ -200,11 +200,7 @@ void DashboardPages::Page(const httplib::Request& req, httplib::Response& res) {
 
 void DashboardPages::SendLoginForm(const httplib::Request& req, httplib::Response& res, int status,
                                    const std::string& error) {
-    std::string nonce = WebExchange::Cookie(req, FormCookie);
-    if (nonce.size() != 32) {
-        nonce = WebExchange::RandomValue();
-        WebExchange::SetCookie(res, FormCookie, nonce, "/", "Strict", FormGuard::TokenSeconds, m_settings.SecureCookies);
-    }
+    const std::string nonce = WebExchange::FormNonce(req, res, m_settings.SecureCookies);
     HtmlPage page("Dashboard sign-in");
     page.SetNavigation("<a href=\"/\">Leaderboards</a>");
     page.Raw("<section class=\"card notice\"><h1>Dashboard</h1><p class=\"sub\">For the game's team: the operator "
@@ -224,7 +220,7 @@ void DashboardPages::LoginForm(const httplib::Request& req, httplib::Response& r
 
 void DashboardPages::Login(const httplib::Request& req, httplib::Response& res) {
     if (!FormGuard::FromThisSite(req) ||
-        !m_guard.Check(WebExchange::Field(req, FormGuard::FieldName), WebExchange::Cookie(req, FormCookie), Now()))
+        !m_guard.Check(WebExchange::Field(req, FormGuard::FieldName), WebExchange::Cookie(req, WebExchange::FormCookie), Now()))
         return SendLoginForm(req, res, 403, "This form has expired or did not come from this site; please try again.");
     if (!m_password->Verify(WebExchange::Field(req, "password")))
         return SendLoginForm(req, res, 401, "Wrong password.");

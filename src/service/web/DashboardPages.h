@@ -30,7 +30,6 @@ namespace Quillfen::Service {
 class DashboardPages {
 public:
     static constexpr const char* OperatorCookie = "qf_operator";
-    static constexpr const char* FormCookie = "qf_form";
 
     // Without a password line there is no dashboard; a line that is not a password hash throws
     // std::invalid_argument.

@@ -282,11 +282,7 @@ void PublicPages::Avatar(const httplib::Request& req, httplib::Response& res) {
 
 void PublicPages::SendSignInForm(const httplib::Request& req, httplib::Response& res, int status,
                                  const std::string& back, const std::string& error) {
-    std::string nonce = WebExchange::Cookie(req, FormCookie);
-    if (nonce.size() != 32) {
-        nonce = WebExchange::RandomValue();
-        WebExchange::SetCookie(res, FormCookie, nonce, "/", "Strict", FormGuard::TokenSeconds, m_settings.SecureCookies);
-    }
+    const std::string nonce = WebExchange::FormNonce(req, res, m_settings.SecureCookies);
     HtmlPage page("Sign in");
     page.Raw("<section class=\"card notice\"><h1>Sign in</h1><p class=\"sub\">With the name and password of your "
              "Quillfen account, to find your own rows.</p>");
@@ -306,7 +302,7 @@ void PublicPages::SignInForm(const httplib::Request& req, httplib::Response& res
 void PublicPages::SignIn(const httplib::Request& req, httplib::Response& res) {
     const std::string back = WebExchange::LocalPath(WebExchange::Field(req, "back"));
     if (!FormGuard::FromThisSite(req) ||
-        !m_guard.Check(WebExchange::Field(req, FormGuard::FieldName), WebExchange::Cookie(req, FormCookie), Now()))
+        !m_guard.Check(WebExchange::Field(req, FormGuard::FieldName), WebExchange::Cookie(req, WebExchange::FormCookie), Now()))
         return SendSignInForm(req, res, 403, back, "This form has expired or did not come from this site; please sign in again.");
     const std::string name = WebExchange::Field(req, "name");
     const std::string password = WebExchange::Field(req, "password");

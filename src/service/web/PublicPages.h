@@ -27,7 +27,6 @@ class PublicPages {
 public:
     static constexpr std::size_t RowsPerPage = 25;
     static constexpr const char* PlayerCookie = "qf_player";
-    static constexpr const char* FormCookie = "qf_form";
 
     PublicPages(ServiceStore& store, const TokenSigner& signer, const WebSettings& settings);
     void Register(httplib::Server& server);

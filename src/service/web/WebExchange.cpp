@@ -7,6 +7,7 @@
 
 #include "service/ServiceStore.h"
 #include "service/TokenSigner.h"
+#include "service/web/FormGuard.h"
 #include "service/web/HtmlPage.h"
 
 namespace Quillfen::Service {
@@ -59,10 +60,14 @@ void WebExchange::SetCookie(httplib::Response& res, std::string_view name, std::
     res.headers.emplace("Set-Cookie", cookie);
 }
 
-std::string WebExchange::RandomValue() {
+std::string WebExchange::FormNonce(const httplib::Request& req, httplib::Response& res, bool secure) {
+    std::string nonce = Cookie(req, FormCookie);
+    if (nonce.size() == 32) return nonce;
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1) throw StoreError("no random bytes for a form");
-    return TokenSigner::ToHex(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    nonce = TokenSigner::ToHex(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    SetCookie(res, FormCookie, nonce, "/", "Strict", FormGuard::TokenSeconds, secure);
+    return nonce;
 }
 
 std::string WebExchange::Field(const httplib::Request& req, const char* name) {

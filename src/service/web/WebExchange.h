@@ -26,8 +26,10 @@ public:
     // HttpOnly always; sameSite "Strict" or "Lax"; maxAge 0 removes the cookie.
     static void SetCookie(httplib::Response& res, std::string_view name, std::string_view value, std::string_view path,
                           std::string_view sameSite, std::int64_t maxAge, bool secure);
-    // A random value for a cookie that binds a form before anyone is signed in.
-    static std::string RandomValue();
+    // The random cookie that binds a form before anyone is signed in ("qf_form"): the request's
+    // own, or a new one set on the answer.
+    static std::string FormNonce(const httplib::Request& req, httplib::Response& res, bool secure);
+    static constexpr const char* FormCookie = "qf_form";
 
     // A form field (or query parameter), or empty.
     static std::string Field(const httplib::Request& req, const char* name);
