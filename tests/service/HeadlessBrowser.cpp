@@ -72,7 +72,8 @@ bool HeadlessBrowser::Start() {
         const char* argv[] = {program.c_str(), "--headless", "--disable-gpu", "--no-sandbox",
                               "--remote-debugging-pipe", "--no-first-run", "--no-default-browser-check",
                               "--disable-extensions", "--disable-background-networking", "--disable-sync",
-                              "--mute-audio", "--hide-scrollbars", "--font-render-hinting=none", profile.c_str(),
+                              "--mute-audio", "--hide-scrollbars", "--font-render-hinting=none", "--disable-dev-shm-usage",
+                              profile.c_str(),
                               "about:blank", nullptr};
         ::execv(program.c_str(), const_cast<char* const*>(argv));
         ::_exit(127);
