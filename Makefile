@@ -4,7 +4,7 @@ RELEASE := build/release
 ASAN := build/asan
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps play release test asan bench tools content format clean fuzz tsan service-load
+.PHONY: deps play release test asan bench tools content format clean fuzz tsan service-load web-load
 
 deps:
 	@scripts/install-deps
@@ -54,6 +54,11 @@ tools: release
 # 200 clients posting scores and reading a 100,000-entry leaderboard for 60 s, on SQLite and on Redis.
 service-load: release
 	scripts/service-load $(SECONDS)
+
+# 50 clients reading a song's leaderboard page (the first, and one deep in) while the song holds
+# 100,000 entries, on SQLite and on Redis; p50 and p99 per page.
+web-load: release
+	scripts/web-load $(SECONDS)
 
 # Regenerates every sound effect and demo song (music and chart) in resources/ and the song list
 # in tools/songgen/songs.json, and the theme packages' pictures and descriptions in resources/Theme. The output is the same bytes on every run.

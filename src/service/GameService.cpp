@@ -24,6 +24,8 @@
 #include "service/RemoteConfigValues.h"
 #include "service/SongScoreCeiling.h"
 #include "service/TokenSigner.h"
+#include "service/web/WebExchange.h"
+#include "service/web/WebSite.h"
 
 namespace Quillfen::Service {
 namespace {
@@ -128,6 +130,7 @@ struct GameService::Impl {
     RemoteConfigValues config;
     SongScoreCeiling ceilings;
     RateLimiter limiter;
+    std::unique_ptr<WebSite> web;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
@@ -198,6 +201,18 @@ GameService::GameService(std::unique_ptr<ServiceStore> store, GameServiceOptions
     const std::int32_t perfectPoint =
         static_cast<std::int32_t>(values.IntegerValue("PerfectPoint", RemoteConfigDataModel{}.PerfectPoint));
     m_impl = std::make_unique<Impl>(std::move(store), std::move(options), std::move(values), perfectPoint);
+    {
+        const GameServiceOptions& o = m_impl->options;
+        WebSettings web;
+        web.SongsFolder = o.SongsFolder;
+        web.PlayerSessionSeconds = o.SessionSeconds;
+        web.SecureCookies = !o.TlsCertFile.empty();
+        web.OperatorPasswordLine = o.OperatorPasswordLine;
+        web.ChartLibraryFile = o.ChartLibraryFile;
+        Impl* impl = m_impl.get();
+        web.Clock = [impl] { return impl->Now(); };
+        m_impl->web = std::make_unique<WebSite>(*m_impl->store, m_impl->signer, m_impl->config, std::move(web));
+    }
 
     const GameServiceOptions& o = m_impl->options;
     if (!o.TlsCertFile.empty() || !o.TlsKeyFile.empty()) {
@@ -295,20 +310,30 @@ void GameService::Impl::Routes() {
         const std::string caller = signedByUs ? "token " + token : "address " + req.remote_addr;
         if (limiter.Allow(caller)) return httplib::Server::HandlerResponse::Unhandled;
         res.set_header("Retry-After", "1");
-        SendError(res, 429, "too many requests; slow down");
+        if (WebSite::IsPagePath(req.path))
+            WebExchange::SendErrorPage(res, 429, "Too many requests from your address; wait a moment and reload.");
+        else
+            SendError(res, 429, "too many requests; slow down");
         return httplib::Server::HandlerResponse::Handled;
     });
-    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) SendError(res, res.status, StatusMessage(res.status));
+    s.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        if (WebSite::IsPagePath(req.path))
+            WebExchange::SendErrorPage(res, res.status, res.status == 404 ? "There is no such page." : StatusMessage(res.status));
+        else
+            SendError(res, res.status, StatusMessage(res.status));
     });
-    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+    s.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        const bool page = WebSite::IsPagePath(req.path);
         try {
             std::rethrow_exception(ep);
         } catch (const StoreError& e) {
             Platform::Log::Error(std::string("store: ") + e.what());
+            if (page) return WebExchange::SendErrorPage(res, 503, "The leaderboards are not available just now.");
             SendError(res, 503, "the store is not available");
         } catch (const std::exception& e) {
             Platform::Log::Error(std::string("request failed: ") + e.what());
+            if (page) return WebExchange::SendErrorPage(res, 500, "Something went wrong on our side.");
             SendError(res, 500, "internal error");
         }
     });
@@ -329,6 +354,7 @@ void GameService::Impl::Routes() {
     s.Get(R"(/db/(.+))", [this](const httplib::Request& req, httplib::Response& res) { ReadDatabase(req, res); });
     s.Put(R"(/db/(.+))", [this](const httplib::Request& req, httplib::Response& res) { WriteDatabase(req, res); });
     s.Post("/analytics/batch", [this](const httplib::Request& req, httplib::Response& res) { AnalyticsBatch(req, res); });
+    web->Register(s);
 }
 
 void GameService::Impl::Health(httplib::Response& res) {

@@ -30,6 +30,10 @@ struct GameServiceOptions {
     std::string TlsCertFile;            // both set: HTTPS
     std::string TlsKeyFile;
     bool LogRequests = true;
+    // The web pages' dashboard: its operator password as a hash line (empty: no dashboard) and
+    // Chart.js (empty: the system's copy).
+    std::string OperatorPasswordLine;
+    std::string ChartLibraryFile;
     // Unix seconds; tests move it.
     std::function<std::int64_t()> Clock;
 };

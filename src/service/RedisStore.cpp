@@ -2,6 +2,9 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
+#include <charconv>
+#include <ctime>
 #include <memory>
 
 #include "platform/json/JsonDocument.h"
@@ -27,7 +30,13 @@ std::string ScoresKey(std::int32_t songID) {
 std::string EntriesKey(std::int32_t songID) {
     return "quillfen:entries:" + std::to_string(songID);
 }
+std::string WrittenKey(std::int32_t songID) {
+    return "quillfen:written:" + std::to_string(songID);
+}
 constexpr const char* kEventsKey = "quillfen:events";
+// The songs that hold entries, for the web pages' list.
+constexpr const char* kSongsKey = "quillfen:songs";
+constexpr std::size_t kEventChunk = 1000;
 
 // Stores an event only when its id is new and indexes it by time, in one step.
 constexpr const char* kStoreEventScript =
@@ -39,6 +48,12 @@ constexpr const char* kHighestScript =
     "local ids = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1])) "
     "if #ids == 0 then return {} end "
     "return redis.call('HMGET', KEYS[2], unpack(ids))";
+
+// The entries of the ranks ARGV[1] to ARGV[2] and the times they were written.
+constexpr const char* kPageScript =
+    "local ids = redis.call('ZREVRANGE', KEYS[1], tonumber(ARGV[1]), tonumber(ARGV[2])) "
+    "if #ids == 0 then return {{}, {}} end "
+    "return {redis.call('HMGET', KEYS[2], unpack(ids)), redis.call('HMGET', KEYS[3], unpack(ids))}";
 
 struct ReplyDeleter {
     void operator()(redisReply* r) const { freeReplyObject(r); }
@@ -227,8 +242,10 @@ void RedisStore::WriteScore(std::int32_t songID, const std::string& userID, std:
     c.Append({"MULTI"});
     c.Append({"ZADD", ScoresKey(songID), std::to_string(score), userID});
     c.Append({"HSET", EntriesKey(songID), userID, entryJson});
+    c.Append({"HSET", WrittenKey(songID), userID, std::to_string(std::time(nullptr))});
+    c.Append({"SADD", kSongsKey, std::to_string(songID)});
     c.Append({"EXEC"});
-    for (int i = 0; i < 4; ++i) c.Read();
+    for (int i = 0; i < 6; ++i) c.Read();
 }
 
 std::optional<std::string> RedisStore::ReadScore(std::int32_t songID, const std::string& userID) {
@@ -270,6 +287,83 @@ std::size_t RedisStore::EventCount() {
     Connection c(*this);
     Reply r = c.Command({"ZCARD", kEventsKey});
     return r->type == REDIS_REPLY_INTEGER ? static_cast<std::size_t>(r->integer) : 0;
+}
+
+std::vector<ScoreRow> RedisStore::ScoresPage(std::int32_t songID, std::size_t offset, std::size_t n) {
+    std::vector<ScoreRow> rows;
+    if (n == 0) return rows;
+    Connection c(*this);
+    Reply values = c.Command({"EVAL", kPageScript, "3", ScoresKey(songID), EntriesKey(songID), WrittenKey(songID),
+                              std::to_string(offset), std::to_string(offset + n - 1)});
+    if (values->type != REDIS_REPLY_ARRAY || values->elements != 2 || values->element[0]->type != REDIS_REPLY_ARRAY ||
+        values->element[1]->type != REDIS_REPLY_ARRAY)
+        throw StoreError("redis: unexpected answer to the leaderboard read");
+    const redisReply* entries = values->element[0];
+    const redisReply* times = values->element[1];
+    for (std::size_t i = 0; i < entries->elements; ++i) {
+        const redisReply* v = entries->element[i];
+        if (v->type != REDIS_REPLY_STRING) continue;
+        ScoreRow row{std::string(v->str, v->len), 0};
+        if (i < times->elements && times->element[i]->type == REDIS_REPLY_STRING)
+            std::from_chars(times->element[i]->str, times->element[i]->str + times->element[i]->len, row.WrittenAt);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::optional<std::size_t> RedisStore::ScoreRank(std::int32_t songID, const std::string& userID) {
+    Connection c(*this);
+    Reply r = c.Command({"ZREVRANK", ScoresKey(songID), userID});
+    if (r->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    return static_cast<std::size_t>(r->integer);
+}
+
+std::vector<std::int32_t> RedisStore::ScoredSongs() {
+    Connection c(*this);
+    Reply r = c.Command({"SMEMBERS", kSongsKey});
+    std::vector<std::int32_t> songs;
+    if (r->type != REDIS_REPLY_ARRAY) return songs;
+    for (std::size_t i = 0; i < r->elements; ++i) {
+        const redisReply* v = r->element[i];
+        std::int32_t id = 0;
+        if (v->type == REDIS_REPLY_STRING && std::from_chars(v->str, v->str + v->len, id).ec == std::errc())
+            songs.push_back(id);
+    }
+    std::sort(songs.begin(), songs.end());
+    return songs;
+}
+
+std::map<std::string, std::string> RedisStore::AccountNames(const std::vector<std::string>& userIDs) {
+    std::map<std::string, std::string> names;
+    if (userIDs.empty()) return names;
+    std::vector<std::string> args{"MGET"};
+    for (const std::string& id : userIDs) args.push_back(UserKey(id));
+    Connection c(*this);
+    Reply r = c.Command(args);
+    if (r->type != REDIS_REPLY_ARRAY) return names;
+    for (std::size_t i = 0; i < r->elements && i < userIDs.size(); ++i) {
+        const redisReply* v = r->element[i];
+        if (v->type == REDIS_REPLY_STRING) names.emplace(userIDs[i], std::string(v->str, v->len));
+    }
+    return names;
+}
+
+void RedisStore::ForEachEvent(const std::function<void(std::string_view json)>& visit) {
+    Connection c(*this);
+    for (std::size_t start = 0;; start += kEventChunk) {
+        Reply ids = c.Command({"ZRANGE", kEventsKey, std::to_string(start), std::to_string(start + kEventChunk - 1)});
+        if (ids->type != REDIS_REPLY_ARRAY || ids->elements == 0) return;
+        std::vector<std::string> args{"MGET"};
+        for (std::size_t i = 0; i < ids->elements; ++i)
+            args.push_back("quillfen:event:" + std::string(ids->element[i]->str, ids->element[i]->len));
+        Reply bodies = c.Command(args);
+        if (bodies->type != REDIS_REPLY_ARRAY) throw StoreError("redis: unexpected answer to the events read");
+        for (std::size_t i = 0; i < bodies->elements; ++i) {
+            const redisReply* v = bodies->element[i];
+            if (v->type == REDIS_REPLY_STRING) visit(std::string_view(v->str, v->len));
+        }
+        if (ids->elements < kEventChunk) return;
+    }
 }
 
 }  // namespace Quillfen::Service

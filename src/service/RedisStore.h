@@ -32,8 +32,13 @@ public:
     std::optional<std::string> ReadScore(std::int32_t songID, const std::string& userID) override;
     std::vector<std::string> HighestScores(std::int32_t songID, std::size_t n) override;
     std::size_t ScoreCount(std::int32_t songID) override;
+    std::vector<ScoreRow> ScoresPage(std::int32_t songID, std::size_t offset, std::size_t n) override;
+    std::optional<std::size_t> ScoreRank(std::int32_t songID, const std::string& userID) override;
+    std::vector<std::int32_t> ScoredSongs() override;
+    std::map<std::string, std::string> AccountNames(const std::vector<std::string>& userIDs) override;
     void StoreEvents(const std::vector<StoredEvent>& events) override;
     std::size_t EventCount() override;
+    void ForEachEvent(const std::function<void(std::string_view json)>& visit) override;
 
 private:
     class Connection;

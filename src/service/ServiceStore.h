@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -23,6 +25,13 @@ struct AccountRecord {
     std::string SaltHex;
     std::string HashHex;
     std::int32_t Iterations = 0;
+};
+
+// One leaderboard entry with the time it was last written (Unix seconds; 0 for entries written
+// before the store kept it).
+struct ScoreRow {
+    std::string Entry;
+    std::int64_t WrittenAt = 0;
 };
 
 // One analytics event as the collector stores it: its id and its JSON text.
@@ -60,10 +69,20 @@ public:
     // id first (the same order in both engines).
     virtual std::vector<std::string> HighestScores(std::int32_t songID, std::size_t n) = 0;
     virtual std::size_t ScoreCount(std::int32_t songID) = 0;
+    // The entries ranked offset to offset + n - 1 in the order of HighestScores (0 the highest).
+    virtual std::vector<ScoreRow> ScoresPage(std::int32_t songID, std::size_t offset, std::size_t n) = 0;
+    // The place of the user's entry in that order; none without an entry.
+    virtual std::optional<std::size_t> ScoreRank(std::int32_t songID, const std::string& userID) = 0;
+    // The songs holding at least one entry, in ascending order.
+    virtual std::vector<std::int32_t> ScoredSongs() = 0;
+    // The account names of those of the users who have an account, by user id.
+    virtual std::map<std::string, std::string> AccountNames(const std::vector<std::string>& userIDs) = 0;
 
     // Stores events whose id is new; an id already stored is left as it is. Idempotent.
     virtual void StoreEvents(const std::vector<StoredEvent>& events) = 0;
     virtual std::size_t EventCount() = 0;
+    // Every stored event's JSON text, in no set order.
+    virtual void ForEachEvent(const std::function<void(std::string_view json)>& visit) = 0;
 };
 
 // "sqlite:FILE" or "redis://HOST:PORT". Throws StoreError with a reason for anything else or

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <exception>
+#include <limits>
 
 namespace Quillfen::Service {
 
@@ -43,6 +44,12 @@ public:
         return p == nullptr ? std::string() : std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)));
     }
     std::int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+    // Valid until the next step.
+    std::string_view View(int column) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return p == nullptr ? std::string_view() : std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)));
+    }
     void Reset() {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
@@ -99,6 +106,10 @@ void SqliteStore::ReturnReader(sqlite3* db) {
 }
 
 SqliteStore::SqliteStore(const std::filesystem::path& file) : m_file(file) {
+    // SQLite's memory statistics take one process-wide lock on every allocation, which readers on
+    // many threads then queue for. Only settable before SQLite's first use; later it stays as is.
+    static const int memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)memoryStatistics;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(file.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         std::string reason = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
@@ -118,7 +129,20 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : m_file(file) {
         Execute(
             "CREATE TABLE IF NOT EXISTS scores(song_id INTEGER NOT NULL, user_id TEXT NOT NULL, "
             "score INTEGER NOT NULL, entry TEXT NOT NULL, PRIMARY KEY(song_id, user_id)) WITHOUT ROWID");
+        // When an entry was last written, for the web pages; files made before it get the column.
+        if (!HasColumn("scores", "written")) Execute("ALTER TABLE scores ADD COLUMN written INTEGER NOT NULL DEFAULT 0");
         Execute("CREATE INDEX IF NOT EXISTS scores_rank ON scores(song_id, score DESC, user_id DESC)");
+        // Players per song, kept by a trigger: counting a board of 100,000 took milliseconds per page.
+        // An upsert that replaces an entry runs update triggers, so only new entries count.
+        if (!HasTable("song_counts")) {
+            Execute("BEGIN");
+            Execute("CREATE TABLE song_counts(song_id INTEGER PRIMARY KEY, n INTEGER NOT NULL)");
+            Execute("INSERT INTO song_counts(song_id, n) SELECT song_id, count(*) FROM scores GROUP BY song_id");
+            Execute("CREATE TRIGGER IF NOT EXISTS scores_counted AFTER INSERT ON scores BEGIN "
+                    "INSERT INTO song_counts(song_id, n) VALUES(new.song_id, 1) "
+                    "ON CONFLICT(song_id) DO UPDATE SET n = n + 1; END");
+            Execute("COMMIT");
+        }
         Execute(
             "CREATE TABLE IF NOT EXISTS events(id TEXT PRIMARY KEY, time INTEGER NOT NULL, "
             "body TEXT NOT NULL) WITHOUT ROWID");
@@ -139,6 +163,18 @@ SqliteStore::~SqliteStore() {
     if (m_writer.joinable()) m_writer.join();
     for (sqlite3* db : m_readers) sqlite3_close(db);
     sqlite3_close(m_db);
+}
+
+bool SqliteStore::HasTable(const char* table) {
+    Statement s(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+    s.Bind(1, std::string(table));
+    return s.Step() && s.Int(0) > 0;
+}
+
+bool SqliteStore::HasColumn(const char* table, const char* column) {
+    Statement s(m_db, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ?");
+    s.Bind(1, std::string(table)).Bind(2, std::string(column));
+    return s.Step() && s.Int(0) > 0;
 }
 
 void SqliteStore::Execute(const char* sql) {
@@ -217,8 +253,10 @@ void SqliteStore::WriteUserRecord(const std::string& userID, const std::string& 
 void SqliteStore::WriteScore(std::int32_t songID, const std::string& userID, std::int64_t score,
                              const std::string& entryJson) {
     Submit([&] {
-        Statement s(m_db, "INSERT INTO scores(song_id, user_id, score, entry) VALUES(?, ?, ?, ?) "
-                          "ON CONFLICT(song_id, user_id) DO UPDATE SET score = excluded.score, entry = excluded.entry");
+        Statement s(m_db, "INSERT INTO scores(song_id, user_id, score, entry, written) "
+                          "VALUES(?, ?, ?, ?, CAST(strftime('%s', 'now') AS INTEGER)) "
+                          "ON CONFLICT(song_id, user_id) DO UPDATE SET score = excluded.score, entry = excluded.entry, "
+                          "written = excluded.written");
         s.Bind(1, std::int64_t{songID}).Bind(2, userID).Bind(3, score).Bind(4, entryJson).Run();
     });
 }
@@ -242,7 +280,7 @@ std::vector<std::string> SqliteStore::HighestScores(std::int32_t songID, std::si
 
 std::size_t SqliteStore::ScoreCount(std::int32_t songID) {
     Reader reader(*this);
-    Statement s(reader.db, "SELECT count(*) FROM scores WHERE song_id = ?");
+    Statement s(reader.db, "SELECT n FROM song_counts WHERE song_id = ?");
     s.Bind(1, std::int64_t{songID});
     return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
 }
@@ -304,6 +342,75 @@ std::size_t SqliteStore::EventCount() {
     Reader reader(*this);
     Statement s(reader.db, "SELECT count(*) FROM events");
     return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
+}
+
+std::vector<ScoreRow> SqliteStore::ScoresPage(std::int32_t songID, std::size_t offset, std::size_t n) {
+    Reader reader(*this);
+    // The ranks are skipped in the index alone; only the page's own entries are read.
+    Statement s(reader.db,
+                "SELECT s.entry, s.written FROM (SELECT user_id, score FROM scores WHERE song_id = ?1 "
+                "ORDER BY score DESC, user_id DESC LIMIT ?2 OFFSET ?3) AS p "
+                "JOIN scores AS s ON s.song_id = ?1 AND s.user_id = p.user_id ORDER BY p.score DESC, p.user_id DESC");
+    s.Bind(1, std::int64_t{songID}).Bind(2, static_cast<std::int64_t>(n)).Bind(3, static_cast<std::int64_t>(offset));
+    std::vector<ScoreRow> rows;
+    while (s.Step()) rows.push_back({s.Text(0), s.Int(1)});
+    return rows;
+}
+
+std::optional<std::size_t> SqliteStore::ScoreRank(std::int32_t songID, const std::string& userID) {
+    Reader reader(*this);
+    Statement own(reader.db, "SELECT score FROM scores WHERE song_id = ? AND user_id = ?");
+    own.Bind(1, std::int64_t{songID}).Bind(2, userID);
+    if (!own.Step()) return std::nullopt;
+    const std::int64_t score = own.Int(0);
+    // Those ranked before it: a higher score, or the same one with a larger id.
+    Statement s(reader.db, "SELECT count(*) FROM scores WHERE song_id = ?1 AND (score > ?2 OR (score = ?2 AND user_id > ?3))");
+    s.Bind(1, std::int64_t{songID}).Bind(2, score).Bind(3, userID);
+    return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
+}
+
+std::vector<std::int32_t> SqliteStore::ScoredSongs() {
+    Reader reader(*this);
+    // One index seek per song rather than a walk over every entry.
+    Statement s(reader.db, "SELECT min(song_id) FROM scores WHERE song_id > ?");
+    std::vector<std::int32_t> songs;
+    std::int64_t after = std::numeric_limits<std::int64_t>::min();
+    while (true) {
+        s.Reset();
+        s.Bind(1, after);
+        if (!s.Step() || s.IsNull(0)) break;
+        after = s.Int(0);
+        songs.push_back(static_cast<std::int32_t>(after));
+    }
+    return songs;
+}
+
+std::map<std::string, std::string> SqliteStore::AccountNames(const std::vector<std::string>& userIDs) {
+    std::map<std::string, std::string> names;
+    std::vector<std::int64_t> keys;
+    for (const std::string& id : userIDs) {
+        std::int64_t key = 0;
+        const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), key);
+        if (!id.empty() && ec == std::errc() && end == id.data() + id.size() && std::to_string(key) == id)
+            keys.push_back(key);
+    }
+    if (keys.empty()) return names;
+    // One statement, so one read transaction: each takes the file's locks, and a page's rows
+    // looked up one by one made the locks the bottleneck under load.
+    std::string sql = "SELECT user_id, name FROM accounts WHERE user_id IN (?";
+    for (std::size_t i = 1; i < keys.size(); ++i) sql += ",?";
+    sql += ")";
+    Reader reader(*this);
+    Statement s(reader.db, sql.c_str());
+    for (std::size_t i = 0; i < keys.size(); ++i) s.Bind(static_cast<int>(i + 1), keys[i]);
+    while (s.Step()) names.emplace(std::to_string(s.Int(0)), s.Text(1));
+    return names;
+}
+
+void SqliteStore::ForEachEvent(const std::function<void(std::string_view json)>& visit) {
+    Reader reader(*this);
+    Statement s(reader.db, "SELECT body FROM events");
+    while (s.Step()) visit(s.View(0));
 }
 
 }  // namespace Quillfen::Service

@@ -37,13 +37,18 @@ public:
     std::optional<std::string> ReadScore(std::int32_t songID, const std::string& userID) override;
     std::vector<std::string> HighestScores(std::int32_t songID, std::size_t n) override;
     std::size_t ScoreCount(std::int32_t songID) override;
+    std::vector<ScoreRow> ScoresPage(std::int32_t songID, std::size_t offset, std::size_t n) override;
+    std::optional<std::size_t> ScoreRank(std::int32_t songID, const std::string& userID) override;
+    std::vector<std::int32_t> ScoredSongs() override;
+    std::map<std::string, std::string> AccountNames(const std::vector<std::string>& userIDs) override;
     void StoreEvents(const std::vector<StoredEvent>& events) override;
     std::size_t EventCount() override;
+    void ForEachEvent(const std::function<void(std::string_view json)>& visit) override;
 
 private:
     class Statement;
     struct Reader;
-    static constexpr std::size_t kMaxIdleReaders = 32;
+    static constexpr std::size_t kMaxIdleReaders = 64;
     struct PendingWrite {
         const std::function<void()>* apply;
         std::exception_ptr error;
@@ -55,6 +60,8 @@ private:
     sqlite3* BorrowReader();
     void ReturnReader(sqlite3* db);
     void Execute(const char* sql);
+    bool HasColumn(const char* table, const char* column);
+    bool HasTable(const char* table);
     template <class Key>
     std::optional<AccountRecord> FindAccount(const char* sql, const Key& key);
 

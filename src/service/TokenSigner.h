@@ -14,6 +14,9 @@ public:
     enum class Kind : char {
         Session = 's',  // the online account's session, from a sign-in
         Social = 'p',   // the social-login provider's access token
+        Player = 'w',   // a player's sign-in on the web pages (a cookie)
+        Operator = 'o', // the team's sign-in on the dashboard (a cookie)
+        Form = 'f',     // a form's anti-forgery token, bound to the cookie it was served with
     };
     struct Claims {
         Kind kind = Kind::Session;

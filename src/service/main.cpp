@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "service/GameService.h"
 #include "service/ServiceFiles.h"
+#include "service/web/OperatorPassword.h"
 
 using namespace Quillfen;
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     Service::GameServiceOptions options;
     app.add_option("--db", db, "Store: sqlite:FILE or redis://HOST:PORT")->capture_default_str();
     app.add_option("--listen", listen, "Address and port to listen on")->capture_default_str();
-    app.add_option("--secret-file", secretFile, "File holding the session secret (at least 32 bytes)")->required();
+    app.add_option("--secret-file", secretFile, "File holding the session secret (at least 32 bytes); required");
     app.add_option("--config", configFile, "JSON object of the remote configuration values to serve");
     app.add_option("--songs", songsFolder,
                    "Songs' storage (ListSongServers.json and Music/<name>.json): score ceilings from the charts");
@@ -48,6 +49,15 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1000, 10000000));
     bool quiet = false;
     app.add_flag("--quiet", quiet, "No line per request");
+    std::string dashboardPasswordFile;
+    bool hashPassword = false;
+    app.add_option("--dashboard-password-file", dashboardPasswordFile,
+                   "File holding the dashboard's operator password as a hash line (see --hash-password); "
+                   "without it there is no dashboard");
+    app.add_option("--chart-js", options.ChartLibraryFile,
+                   "Chart.js for the dashboard's plots (default: the system's, from libjs-chart.js)");
+    app.add_flag("--hash-password", hashPassword,
+                 "Read a password from standard input, print its hash line for --dashboard-password-file and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -55,7 +65,30 @@ int main(int argc, char** argv) {
         return rc == 0 ? 0 : 2;
     }
 
+    if (hashPassword) {
+        std::string password;
+        std::getline(std::cin, password);
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+        if (password.size() < 12) {
+            std::fprintf(stderr, "error: the operator password needs at least 12 characters\n");
+            return 2;
+        }
+        std::printf("%s\n", Service::OperatorPassword::MakeLine(password, options.PasswordIterations).c_str());
+        return 0;
+    }
+    if (secretFile.empty()) {
+        std::fprintf(stderr, "error: --secret-file is required\n");
+        return 2;
+    }
     std::string error;
+    if (!dashboardPasswordFile.empty()) {
+        const std::optional<std::string> line = Service::ServiceFiles::ReadText(dashboardPasswordFile);
+        if (!line) {
+            std::fprintf(stderr, "error: cannot read %s\n", dashboardPasswordFile.c_str());
+            return 2;
+        }
+        options.OperatorPasswordLine = *line;
+    }
     const std::optional<std::string> secret = Service::ServiceFiles::ReadSecret(secretFile, error);
     if (!secret) {
         std::fprintf(stderr, "error: %s\n", error.c_str());

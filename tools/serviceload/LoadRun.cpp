@@ -47,7 +47,8 @@ LoadFigures LoadRun::Run(const LoadSettings& s) {
                 {"Authorization", "Bearer " + signer.Issue(Quillfen::Service::TokenSigner::Kind::Session, user, expiry)}};
             const std::string entryPath = "/db/leaderboard_song/" + std::to_string(s.songID) + "/" + user;
             const std::string boardPath =
-                "/db/leaderboard_song/" + std::to_string(s.songID) + "?orderBy=%22Score%22&limitToLast=20";
+                !s.readPath.empty() ? s.readPath
+                                    : "/db/leaderboard_song/" + std::to_string(s.songID) + "?orderBy=%22Score%22&limitToLast=20";
             httplib::Client client(s.host, s.port);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);

@@ -18,6 +18,7 @@ struct LoadSettings {
     std::int32_t songID = 1;
     std::int64_t maxScore = 1000;
     double writeShare = 0.5;  // share of requests that post a score
+    std::string readPath;     // reads GET this path (a web page) instead of the board's API
 };
 
 struct LoadFigures {

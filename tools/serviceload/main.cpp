@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", seconds, "Length of the run")->capture_default_str()->check(CLI::Range(1, 600));
     app.add_option("--song", settings.songID, "Song id")->capture_default_str();
     app.add_option("--max-score", settings.maxScore, "Scores are drawn from 0 to this")->capture_default_str();
+    app.add_option("--write-share", settings.writeShare, "Share of requests that post a score")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--read-path", settings.readPath, "Reads get this path (a web page, e.g. /song/1) instead of the API's board");
     CLI11_PARSE(app, argc, argv);
     settings.duration = std::chrono::seconds(seconds);
 
