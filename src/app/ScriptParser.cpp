@@ -129,6 +129,12 @@ std::optional<std::string> Read(const std::vector<std::string>& w, ScriptStep& s
         step.name = w[1];
         return std::nullopt;
     }
+    if (verb == "click") {
+        if (n != 2 || (w[1] != "banner" && w[1] != "ad")) return "expected \"click banner\" or \"click ad\"";
+        step.kind = Kind::ClickAd;
+        step.name = w[1];
+        return std::nullopt;
+    }
     return "unknown step \"" + verb + "\"";
 }
 

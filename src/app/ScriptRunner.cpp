@@ -8,6 +8,7 @@
 #include "platform/engine/InputFeeder.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/services/AdService.h"
 #include "platform/engine/Screen.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/ui/Button.h"
@@ -236,6 +237,8 @@ bool ScriptRunner::Advance(const ScriptStep& step) {
             return false;
         case Kind::Tap:
             return Tap(step);
+        case Kind::ClickAd:
+            return ClickAd(step);
         case Kind::Drag:
             return Drag(step);
         case Kind::Key:
@@ -313,6 +316,28 @@ bool ScriptRunner::Tap(const ScriptStep& step) {
         w.Int(step.line);
     });
     m_phase = 1;
+    return false;
+}
+
+bool ScriptRunner::ClickAd(const ScriptStep& step) {
+    // The ad layer takes the player's clicks on an ad; a script clicks through the ad service.
+    const auto banners = Platform::AdService::Banners();
+    const bool shown = step.name == "banner" ? !banners.empty() : Platform::AdService::Presentation().has_value();
+    if (!shown) {
+        if (m_stepTime >= kGrace) Fail(step, "no " + std::string(step.name == "banner" ? "banner" : "full-screen ad") + " on screen");
+        return false;
+    }
+    if (step.name == "banner")
+        Platform::AdService::PressBanner(banners.front().position);
+    else
+        Platform::AdService::PressAd();
+    Emit("ad_click", [&](Platform::JsonWriter& w) {
+        w.Key("name");
+        w.String(step.name);
+        w.Key("line");
+        w.Int(step.line);
+    });
+    Next();
     return false;
 }
 

@@ -64,7 +64,8 @@ TEST(ScriptParserTest, ALineItCannotReadIsNamedAndNoStepIsKept) {
                          Case{"# fine\n\nexpect text \"open\n", 3, "quote is not closed"},
                          Case{"expect \"x\"\n", 1, "expect text"},
                          Case{"sleep\n", 1, "sleep SECONDS"},
-                         Case{"screenshot a b\n", 1, "screenshot FILE"}}) {
+                         Case{"screenshot a b\n", 1, "screenshot FILE"},
+                         Case{"click OnButtonPlay\n", 1, "click banner"}}) {
         const auto result = ScriptParser::Parse(c.text);
         ASSERT_TRUE(result.error) << c.text;
         EXPECT_EQ(result.error->line, c.line) << c.text;
