@@ -282,11 +282,13 @@ bool ScriptRunner::Tap(const ScriptStep& step) {
     const std::vector<Button*> buttons = FindButtons(step.name);
     std::string problem;
     Button* button = nullptr;
-    if (buttons.size() < static_cast<std::size_t>(step.index)) {
+    const std::size_t wanted = step.index == ScriptStep::LastIndex ? std::max<std::size_t>(1, buttons.size())
+                                                                    : static_cast<std::size_t>(step.index);
+    if (buttons.size() < wanted) {
         problem = buttons.empty() ? "no button " + step.name + " on screen"
                                   : "only " + std::to_string(buttons.size()) + " buttons " + step.name + " on screen";
     } else {
-        button = buttons[static_cast<std::size_t>(step.index) - 1];
+        button = buttons[wanted - 1];
         const Vector2 at = CentreOf(*button);
         const Button* hit = Platform::EventSystem::ButtonAt(at);
         if (at.x < 0 || at.y < 0 || at.x >= static_cast<float>(Platform::Screen::Width()) ||

@@ -19,7 +19,8 @@ struct ScriptStep {
     std::string name;      // scene, popup or button name; the screenshot's file; the expected text;
                            // open: the popup's resource path; type: the text;
                            // click: "banner" or "ad" (the full-screen ad)
-    int index = 1;         // tap NAME#N: the N-th such button from the top
+    static constexpr int LastIndex = -1;
+    int index = 1;         // tap NAME#N: the N-th such button from the top (LastIndex: the lowest)
     float seconds = 0;     // wait time limit, sleep and drag length
     KeyName key = KeyName::Tap;
     int listKey = 0;       // a Platform::KeyCode, for KeyName::ListKey
