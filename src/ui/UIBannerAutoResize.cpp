@@ -1,8 +1,5 @@
 #include "ui/UIBannerAutoResize.h"
 
-#include <utility>
-#include <vector>
-
 #include "ads/AdsManager.h"
 #include "data/GameManager.h"
 #include "platform/engine/Node.h"
@@ -10,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/ExcuteRecTranform.h"
 #include "ui/UIPopUpManager.h"
 
 namespace Quillfen {
@@ -47,21 +45,6 @@ float UIBannerAutoResize::BannerHeightInCanvas(std::int32_t bannerPixels, const 
     return scale > 0 ? static_cast<float>(bannerPixels) / scale : static_cast<float>(bannerPixels);
 }
 
-namespace {
-
-// A node keeps its place from its parent's pivot, so a board that changes size would carry
-// everything on it along; what lies on the board keeps its place from its anchors instead.
-template <class Change>
-void KeepingPlaces(Platform::RectTransform& board, Change change) {
-    std::vector<std::pair<Platform::RectTransform*, Platform::Vector2>> places;
-    for (auto* rect : board.GetNode().GetComponentsInChildren<Platform::RectTransform>(true))
-        if (rect != &board) places.emplace_back(rect, rect->GetAnchoredPosition());
-    change();
-    for (auto& [rect, at] : places) rect->SetAnchoredPosition(at);
-}
-
-}  // namespace
-
 void UIBannerAutoResize::ResizeBoard(std::int32_t bannerPosition) {
     if (bannerPosition == 0) return;
     AdsManager& ads = AdsManager::Instance();
@@ -69,11 +52,13 @@ void UIBannerAutoResize::ResizeBoard(std::int32_t bannerPosition) {
     if (bannerPosition == 2) {
         if (m_topAd != nullptr) m_topAd->SetSizeDelta({m_topAd->GetSizeDelta().x, h});
         if (m_boardResizer != nullptr)
-            KeepingPlaces(*m_boardResizer, [&] { m_boardResizer->SetOffsetMax({m_boardResizer->GetOffsetMax().x, -h}); });
+            ExcuteRecTranform::KeepChildrenPlaces(
+                *m_boardResizer, [&] { m_boardResizer->SetOffsetMax({m_boardResizer->GetOffsetMax().x, -h}); });
     } else {
         if (m_bottomAd != nullptr) m_bottomAd->SetSizeDelta({m_bottomAd->GetSizeDelta().x, h});
         if (m_boardResizer != nullptr)
-            KeepingPlaces(*m_boardResizer, [&] { m_boardResizer->SetOffsetMin({m_boardResizer->GetOffsetMin().x, h}); });
+            ExcuteRecTranform::KeepChildrenPlaces(
+                *m_boardResizer, [&] { m_boardResizer->SetOffsetMin({m_boardResizer->GetOffsetMin().x, h}); });
     }
     // The room is kept for the banner: show it there.
     ads.ShowBanner();
