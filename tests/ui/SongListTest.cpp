@@ -516,3 +516,17 @@ TEST_F(SongListTest, AClickedHouseAdOpensItsSongsRowOnce) {
     Open();
     EXPECT_EQ(UISongList::m_currentTabView, 2);
 }
+
+TEST_F(SongListTest, ASongWhoseTagsNameNoTabIsOnlyAmongAllSongs) {
+    // A number past the tags, one below them, and a real tag with no tab.
+    Catalogue({Song(1, PriceType::Free, 0, {static_cast<SongTag>(99), static_cast<SongTag>(-4)}),
+               Song(2, PriceType::Free, 0, {SongTag::Jazz}), Song(3, PriceType::Free, 0, {SongTag::Hot})});
+    Open();
+    EXPECT_EQ(Ids(*list), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(Row(0)->m_txtName->text, "Song 1");
+    list->OnButtonChangeTabView(2);  // Hot
+    EXPECT_EQ(Ids(*list), (std::vector<std::int32_t>{3}));
+    list->OnButtonChangeTabView(3);  // Rock: nobody
+    EXPECT_TRUE(list->Songs().empty());
+    EXPECT_TRUE(Shown(list->m_objEmpty));
+}
