@@ -148,12 +148,13 @@ TEST(HomeStoreFlowTest, TheLastSongDownloadsForItsPreviewAndPlaysToTheResultAndH
     ASSERT_GT(music.size(), 100000u);
     server.Serve("/s/Music/far_horizon.json", Platform::Resources::LoadText("Music/sunset_arcade").value_or(""));
     // The music comes in two halves with a pause between, so the row's percentage is on screen
-    // for a while whatever the machine.
+    // for a while whatever the machine. Headless game time runs far ahead of the wall clock, so
+    // the script's wait for the level is long in game time.
     server.Handle("/s/Music/far_horizon.ogg", [&music](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(music.size(), "application/octet-stream",
                                  [&music](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                      if (offset == music.size() / 2)
-                                         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
                                      const std::size_t half = music.size() / 2;
                                      const std::size_t upTo = offset < half ? half : music.size();
                                      sink.write(music.data() + offset, std::min(length, upTo - offset));
@@ -176,7 +177,7 @@ tap OnButtonListening#last
 expect text "%"
 sleep 5
 key return
-wait scene MainGame 60
+wait scene MainGame 1200
 autoplay on
 wait scene GameResult 400
 tap OnButtonHome
