@@ -329,6 +329,8 @@ bool ScriptRunner::ClickAd(const ScriptStep& step) {
         if (m_stepTime >= kGrace) Fail(step, "no " + std::string(step.name == "banner" ? "banner" : "full-screen ad") + " on screen");
         return false;
     }
+    const Platform::HouseAdCreative creative =
+        step.name == "banner" ? banners.front().creative : Platform::AdService::Presentation()->creative;
     if (step.name == "banner")
         Platform::AdService::PressBanner(banners.front().position);
     else
@@ -336,6 +338,10 @@ bool ScriptRunner::ClickAd(const ScriptStep& step) {
     Emit("ad_click", [&](Platform::JsonWriter& w) {
         w.Key("name");
         w.String(step.name);
+        w.Key("title");
+        w.String(creative.title);
+        w.Key("destination");
+        w.String(creative.destination);
         w.Key("line");
         w.Int(step.line);
     });

@@ -1,7 +1,8 @@
-// The home screen's buying and downloading, played through the script runner on a prepared
-// installation: a purse that can pay for a coin-priced song (and stays paid after a restart), and
-// a catalogue whose last song lives on a loopback storage server: scrolled to, previewed while
-// its music downloads, played to the result screen and back home.
+// The home screen's buying, downloading and house ads, played through the script runner on a
+// prepared installation: a purse that can pay for a coin-priced song (and stays paid after a
+// restart); a catalogue whose last song lives on a loopback storage server: scrolled to, previewed
+// while its music downloads, played to the result screen and back home; and a click on the home's
+// banner, which puts the focus on the advertised song's row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,4 +203,34 @@ wait scene MenuHome 30
     EXPECT_EQ(fs::file_size(Platform::DataFolder::Path() / "Music/far_horizon.ogg"), music.size());
     const auto targets = server.Targets();
     EXPECT_EQ(std::count(targets.begin(), targets.end(), "/s/Music/far_horizon.ogg"), 1) << "downloaded once";
+}
+
+TEST(HomeStoreFlowTest, ClickingTheBannerFocusesTheAdvertisedSongsRow) {
+    Installed();
+    GameManager::Instance().Initialize();
+    ProfileManager::Instance().Initialize();
+    // Every song is the player's, so Enter plays the focused row whichever it is.
+    for (const SongDataModel& song : GameManager::Instance().ListSong.GetAllSong()) ProfileManager::Instance().UnlockSong(song);
+    std::string remote = Platform::Resources::LoadText(GameDataFilePath::REMOTE_CONFIG_PATH).value_or("");
+    const std::string noBanner = R"("BannerPosition": 0)";
+    ASSERT_NE(remote.find(noBanner), std::string::npos);
+    remote.replace(remote.find(noBanner), noBanner.size(), R"("BannerPosition": 1)");
+    ASSERT_TRUE(Platform::SaveFile::Save(GameDataFilePath::REMOTE_CONFIG_PATH, remote));
+    setenv("QUILLFEN_AD_SERVICE",
+           WriteTempFile("ads.json", R"({"InitLatency":0,"FillRate":1,"LoadLatency":0.5,"LoadLatencyJitter":0})").c_str(), 1);
+
+    // Nothing has the focus before the click: Enter alone would play nothing.
+    const CommandResult run =
+        Script("banner.txt", std::string(kHome) + "sleep 2\nclick banner\nsleep 0.3\nkey return\nwait scene MainGame 30\n");
+    unsetenv("QUILLFEN_AD_SERVICE");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const JsonDocument click = Line(run.out, "ad_click", "banner");
+    ASSERT_TRUE(click.Ok()) << run.out;
+    const std::string title(click.Root().Find("title").AsString());
+    const auto& songs = GameManager::Instance().ListSong.GetAllSong();
+    const auto advertised =
+        std::find_if(songs.begin(), songs.end(), [&](const SongDataModel& s) { return s.Name == title; });
+    ASSERT_NE(advertised, songs.end()) << title;
+    Platform::PreferenceStore::Reload();
+    EXPECT_EQ(Platform::PreferenceStore::GetInt("last_song_id", 0), advertised->ID) << "the advertised song was played";
 }
