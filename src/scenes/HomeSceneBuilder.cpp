@@ -13,6 +13,7 @@
 #include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 #include "scenes/SongRowBuilder.h"
+#include "scenes/WideScreenLayout.h"
 #include "platform/ui/Canvas.h"
 #include "ui/UIBannerAutoResize.h"
 #include "ui/UIButtonDisplay.h"
@@ -39,6 +40,7 @@ constexpr int kTabColumns = 4;
 constexpr float kTabGap = 14;
 constexpr float kTabHeight = 84;
 constexpr float kBarHeight = 200;
+constexpr float kWideColumn = 1320;
 
 // A round icon button of the user bar.
 Platform::Button* RoundButton(Platform::Scene& scene, Node* parent, const std::string& name, const Place& place,
@@ -126,8 +128,12 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     // The list's window runs from under the user bar to the bottom; its top room holds the header
     // (the tabs), which slides up under the user bar as the rows go up.
     const float headerHeight = listTop - kBarHeight;
-    Node* window = UiFactory::CreateBox(scene, "SongList", board,
-                                        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kBarHeight / 2}, {-56, -kBarHeight}});
+    const Place windowTall{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kBarHeight / 2}, {-56, -kBarHeight}};
+    Node* window = UiFactory::CreateBox(scene, "SongList", board, windowTall);
+    // A landscape window keeps the tabs and rows in a column of a tablet's width in its middle.
+    canvas->AddComponent<WideScreenLayout>()->Add(window->GetComponent<Platform::RectTransform>(), windowTall,
+                                                  {{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, -kBarHeight / 2},
+                                                   {kWideColumn, -kBarHeight}});
     window->AddComponent<Platform::RectMask>();
     auto* scroller = window->AddComponent<Platform::RecyclingListView>();
     scroller->content = UiFactory::CreateRect(scene, "Content", window, Place::TopBand(0, 0));
