@@ -328,11 +328,9 @@ void AdNetworkController::ShowBanner() {
         m_allowBannerShow = true;
         loaded = m_isBannerLoaded;
     }
-    if (loaded && m_bannerView) {
-        m_bannerView->Show();
-    } else {
-        LoadBanner();
-    }
+    // A banner still loading shows once loaded, even if a hide came while it loaded.
+    if (m_bannerView) m_bannerView->Show();
+    if (!loaded || !m_bannerView) LoadBanner();
 }
 
 void AdNetworkController::HideBanner() {

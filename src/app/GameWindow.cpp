@@ -120,6 +120,11 @@ Platform::Window::OpenResult GameWindow::Open(const Options& options) {
     m_renderer.reset();
     Platform::Window::Options wo = options.window;
     m_rememberPlacement = false;
+    // `--window` sizes an offscreen window too, so headless pictures come in every shape.
+    if (wo.offscreen && !options.sizeGiven && Desktop.size) {
+        wo.width = Desktop.size->first;
+        wo.height = Desktop.size->second;
+    }
     if (!wo.offscreen && !options.sizeGiven) {
         if (Desktop.size) {
             wo.width = Desktop.size->first;

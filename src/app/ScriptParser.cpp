@@ -60,8 +60,11 @@ std::optional<std::string> Read(const std::vector<std::string>& w, ScriptStep& s
         step.name = w[1];
         if (const std::size_t hash = w[1].rfind('#'); hash != std::string::npos) {
             step.name = w[1].substr(0, hash);
-            if (!ParseInt(std::string_view(w[1]).substr(hash + 1), step.index) || step.index < 1)
-                return "the button number after '#' must be 1 or more, in \"" + w[1] + "\"";
+            const std::string_view number = std::string_view(w[1]).substr(hash + 1);
+            if (number == "last")
+                step.index = ScriptStep::LastIndex;
+            else if (!ParseInt(number, step.index) || step.index < 1)
+                return "the button number after '#' must be 1 or more (or \"last\"), in \"" + w[1] + "\"";
         }
         if (step.name.empty()) return "a button name is missing in \"" + w[1] + "\"";
         return std::nullopt;
@@ -126,6 +129,12 @@ std::optional<std::string> Read(const std::vector<std::string>& w, ScriptStep& s
     if (verb == "type") {
         if (n != 2) return "expected 'type \"TEXT\"'";
         step.kind = Kind::Type;
+        step.name = w[1];
+        return std::nullopt;
+    }
+    if (verb == "click") {
+        if (n != 2 || (w[1] != "banner" && w[1] != "ad")) return "expected \"click banner\" or \"click ad\"";
+        step.kind = Kind::ClickAd;
         step.name = w[1];
         return std::nullopt;
     }

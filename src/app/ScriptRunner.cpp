@@ -8,6 +8,7 @@
 #include "platform/engine/InputFeeder.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/services/AdService.h"
 #include "platform/engine/Screen.h"
 #include "platform/json/JsonWriter.h"
 #include "platform/ui/Button.h"
@@ -236,6 +237,8 @@ bool ScriptRunner::Advance(const ScriptStep& step) {
             return false;
         case Kind::Tap:
             return Tap(step);
+        case Kind::ClickAd:
+            return ClickAd(step);
         case Kind::Drag:
             return Drag(step);
         case Kind::Key:
@@ -279,11 +282,13 @@ bool ScriptRunner::Tap(const ScriptStep& step) {
     const std::vector<Button*> buttons = FindButtons(step.name);
     std::string problem;
     Button* button = nullptr;
-    if (buttons.size() < static_cast<std::size_t>(step.index)) {
+    const std::size_t wanted = step.index == ScriptStep::LastIndex ? std::max<std::size_t>(1, buttons.size())
+                                                                    : static_cast<std::size_t>(step.index);
+    if (buttons.size() < wanted) {
         problem = buttons.empty() ? "no button " + step.name + " on screen"
                                   : "only " + std::to_string(buttons.size()) + " buttons " + step.name + " on screen";
     } else {
-        button = buttons[static_cast<std::size_t>(step.index) - 1];
+        button = buttons[wanted - 1];
         const Vector2 at = CentreOf(*button);
         const Button* hit = Platform::EventSystem::ButtonAt(at);
         if (at.x < 0 || at.y < 0 || at.x >= static_cast<float>(Platform::Screen::Width()) ||
@@ -313,6 +318,34 @@ bool ScriptRunner::Tap(const ScriptStep& step) {
         w.Int(step.line);
     });
     m_phase = 1;
+    return false;
+}
+
+bool ScriptRunner::ClickAd(const ScriptStep& step) {
+    // The ad layer takes the player's clicks on an ad; a script clicks through the ad service.
+    const auto banners = Platform::AdService::Banners();
+    const bool shown = step.name == "banner" ? !banners.empty() : Platform::AdService::Presentation().has_value();
+    if (!shown) {
+        if (m_stepTime >= kGrace) Fail(step, "no " + std::string(step.name == "banner" ? "banner" : "full-screen ad") + " on screen");
+        return false;
+    }
+    const Platform::HouseAdCreative creative =
+        step.name == "banner" ? banners.front().creative : Platform::AdService::Presentation()->creative;
+    if (step.name == "banner")
+        Platform::AdService::PressBanner(banners.front().position);
+    else
+        Platform::AdService::PressAd();
+    Emit("ad_click", [&](Platform::JsonWriter& w) {
+        w.Key("name");
+        w.String(step.name);
+        w.Key("title");
+        w.String(creative.title);
+        w.Key("destination");
+        w.String(creative.destination);
+        w.Key("line");
+        w.Int(step.line);
+    });
+    Next();
     return false;
 }
 

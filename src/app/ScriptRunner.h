@@ -69,6 +69,7 @@ private:
     bool Advance(const ScriptStep& step);
     bool Tap(const ScriptStep& step);
     bool Drag(const ScriptStep& step);
+    bool ClickAd(const ScriptStep& step);
     bool Screenshot(const ScriptStep& step);
     void Next();
     void Fail(const ScriptStep& step, const std::string& reason);

@@ -13,6 +13,9 @@
 #include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 #include "scenes/SongRowBuilder.h"
+#include "scenes/WideScreenLayout.h"
+#include "platform/ui/Canvas.h"
+#include "ui/UIBannerAutoResize.h"
 #include "ui/UIButtonDisplay.h"
 #include "ui/UIMenuHomeController.h"
 #include "ui/UIPopUpAchievement.h"
@@ -20,6 +23,7 @@
 #include "ui/UIPopUpManager.h"
 #include "ui/UISongList.h"
 #include "ui/UISongListItem.h"
+#include "ui/UiSongListSlideTop.h"
 #include "ui/UIUserController.h"
 
 namespace Quillfen::Corvala {
@@ -35,6 +39,8 @@ namespace {
 constexpr int kTabColumns = 4;
 constexpr float kTabGap = 14;
 constexpr float kTabHeight = 84;
+constexpr float kBarHeight = 200;
+constexpr float kWideColumn = 1320;
 
 // A round icon button of the user bar.
 Platform::Button* RoundButton(Platform::Scene& scene, Node* parent, const std::string& name, const Place& place,
@@ -74,8 +80,11 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
         themeObjects.push_back(theme);
     }
 
+    // The board holds everything but the sky: it gives up the banner's room at the top or bottom.
+    Node* board = UiFactory::CreateBox(scene, "Board", canvas, Place::Fill());
+
     // The user bar: the game's name, the coins (tap: the shop) and settings.
-    Node* bar = UiFactory::CreateBox(scene, "UserBar", canvas, Place::TopBand(0, 200));
+    Node* bar = UiFactory::CreateBox(scene, "UserBar", board, Place::TopBand(0, kBarHeight));
     UiFactory::AddPanel(*bar, {0.10f, 0.05f, 0.24f, 0.92f}, {0.10f, 0.05f, 0.24f, 0.0f}, 0);
     auto* user = bar->AddComponent<UIUserController>();
     S::Label(scene, bar, "Title", {{0, 0}, {1, 1}, {0, 0.5f}, {36, 0}, {-800, 0}}, "QUILLFEN", 36, S::Text,
@@ -116,8 +125,34 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     const float tabRows = static_cast<float>((tabCount + kTabColumns - 1) / kTabColumns);
     const float tabsHeight = tabRows * (kTabHeight + kTabGap) - kTabGap;
     const float listTop = ListTop - kTabHeight + tabsHeight;
-    Node* tabs = UiFactory::CreateBox(scene, "Tabs", canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -222}, {-66, tabsHeight}});
+    // The list's window runs from under the user bar to the bottom; its top room holds the header
+    // (the tabs), which slides up under the user bar as the rows go up.
+    const float headerHeight = listTop - kBarHeight;
+    const Place windowTall{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -kBarHeight / 2}, {-56, -kBarHeight}};
+    Node* window = UiFactory::CreateBox(scene, "SongList", board, windowTall);
+    // A landscape window keeps the tabs and rows in a column of a tablet's width in its middle.
+    canvas->AddComponent<WideScreenLayout>()->Add(window->GetComponent<Platform::RectTransform>(), windowTall,
+                                                  {{0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, -kBarHeight / 2},
+                                                   {kWideColumn, -kBarHeight}});
+    window->AddComponent<Platform::RectMask>();
+    auto* scroller = window->AddComponent<Platform::RecyclingListView>();
+    scroller->content = UiFactory::CreateRect(scene, "Content", window, Place::TopBand(0, 0));
+    scroller->spacing = SongRowBuilder::RowSpacing;
+    scroller->paddingTop = headerHeight + 8;
+    scroller->paddingBottom = 40;
+    Node* header = UiFactory::CreateBox(scene, "TopBackground", window, Place::TopBand(0, headerHeight));
+    Node* tabs = UiFactory::CreateBox(scene, "Tabs", header,
+                                      {{0, 1}, {1, 1}, {0.5f, 1}, {0, -(222 - kBarHeight)}, {-10, tabsHeight}});
+    auto* slide = canvas->AddComponent<UiSongListSlideTop>();
+    slide->m_backGroundTop = header->GetComponent<Platform::RectTransform>();
+    slide->m_contentPosition = window->GetComponent<Platform::RectTransform>();
+    slide->m_listScroller = scroller;
+    slide->m_limitBottom = UiFactory::CreateRect(scene, "LimitBottom", window, Place::TopBand(0, 0));
+    // At the upper limit the whole header has gone under the user bar.
+    slide->m_limmitTop = UiFactory::CreateRect(scene, "LimitTop", window, Place::TopBand(-headerHeight, 0));
     auto* list = canvas->AddComponent<UISongList>();
+    slide->m_uiSongList = list;
+    list->m_scrollerHideTop = slide;
     for (const char* term : {"HOME_TAB_ALL", "HOME_TAB_FAVOURITES"}) {
         const int index = static_cast<int>(list->m_btnTabViews.size());
         UIButtonDisplay* tab = Tab(scene, *tabs, S::Term(term));
@@ -129,19 +164,10 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     list->m_sprTabViews = {{0.2f, 0.14f, 0.36f, 0.9f}, S::Pink};
     list->m_colorTextTabViews = {S::TextDim, S::Text};
 
-    // The list window under the tabs.
-    Node* window = UiFactory::CreateBox(scene, "SongList", canvas,
-                                        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -listTop / 2}, {-56, -listTop}});
-    window->AddComponent<Platform::RectMask>();
-    auto* scroller = window->AddComponent<Platform::RecyclingListView>();
-    scroller->content = UiFactory::CreateRect(scene, "Content", window, Place::TopBand(0, 0));
-    scroller->spacing = SongRowBuilder::RowSpacing;
-    scroller->paddingTop = 8;
-    scroller->paddingBottom = 40;
     list->m_scroller = scroller;
     list->m_songSize = SongRowBuilder::RowHeight;
     list->m_songCellView = [](Node& content) { return SongRowBuilder::Build(content); };
-    list->m_objEmpty = &S::Label(scene, window, "Empty", Place::TopBand(80, 200, 40), S::Term("HOME_EMPTY_TAB"), 44,
+    list->m_objEmpty = &S::Label(scene, window, "Empty", Place::TopBand(headerHeight + 80, 200, 40), S::Term("HOME_EMPTY_TAB"), 44,
                                  S::TextDim)->GetNode();
 
     auto* home = canvas->AddComponent<UIMenuHomeController>();
@@ -150,10 +176,17 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     home->m_songList = list;
     list->m_homeController = home;
     // A toast over the list while a back press waits for the second.
-    Node* notice = S::Card(scene, canvas, "BackNotice", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 90}, {760, 110}}, 55);
+    Node* notice = S::Card(scene, board, "BackNotice", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 90}, {760, 110}}, 55);
     S::Label(scene, notice, "Text", Place::Fill(), S::Term("HOME_BACK_AGAIN"), 40, S::Text, Align::MiddleCenter, true);
     notice->SetActive(false);
     home->m_objBackNotice = notice;
+
+    // The banner's room, kept at the top or the bottom as the configuration places it.
+    auto* banner = canvas->AddComponent<UIBannerAutoResize>();
+    banner->m_mainCanvas = canvas->GetComponent<Platform::Canvas>();
+    banner->m_boardResizer = board->GetComponent<Platform::RectTransform>();
+    banner->m_topAd = UiFactory::CreateRect(scene, "TopAd", canvas, Place::TopBand(0, 0));
+    banner->m_bottomAd = UiFactory::CreateRect(scene, "BottomAd", canvas, Place::BottomBand(0, 0));
 }
 
 }  // namespace Quillfen::Corvala

@@ -12,6 +12,7 @@
 #include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 #include "scenes/SongRowBuilder.h"
+#include "scenes/WideScreenLayout.h"
 #include "ui/UISongListItem.h"
 #include "scoring/GameResultController.h"
 
@@ -49,8 +50,8 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
     auto* controller = canvas->AddComponent<GameResultController>();
     GameResultController::Parts parts;
 
-    S::Label(scene, canvas, "Heading", Place::TopBand(90, 90), S::Term("RESULT_TITLE"), 64, S::TextDim, Platform::Text::Alignment::MiddleCenter,
-             true);
+    Platform::Text* heading = S::Label(scene, canvas, "Heading", Place::TopBand(90, 90), S::Term("RESULT_TITLE"), 64,
+                                       S::TextDim, Platform::Text::Alignment::MiddleCenter, true);
     Node* card = S::Card(scene, canvas, "ScoreCard", Place::TopBand(210, 760, 70));
     parts.songName = S::Label(scene, card, "SongName", Place::TopBand(40, 110, 40), "", 70, S::Text,
                               Platform::Text::Alignment::MiddleCenter, true);
@@ -70,8 +71,9 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
 
     // Buttons: home, replay (two looks), next song.
     Node* buttons = UiFactory::CreateBox(scene, "Buttons", canvas, Place::TopBand(1010, 150, 70));
-    S::PillButton(scene, buttons, "ButtonHome", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 140}}, S::Term("BUTTON_HOME"),
-                  "OnButtonHome", [controller] { controller->OnButtonHome(); }, S::Cyan, S::CyanDeep, 44);
+    Platform::Button* home = S::PillButton(scene, buttons, "ButtonHome", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 140}},
+                                           S::Term("BUTTON_HOME"), "OnButtonHome", [controller] { controller->OnButtonHome(); },
+                                           S::Cyan, S::CyanDeep, 44);
     Platform::Button* replay =
         S::PillButton(scene, buttons, "ButtonReplay", Place::Centre({0, 0}, {310, 140}), S::Term("BUTTON_REPLAY"), "OnButtonReplay",
                       [controller] { controller->OnButtonReplay(); }, S::Pink, S::PinkDeep, 44);
@@ -86,9 +88,11 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
     parts.nextSong = &next->GetNode();
 
     // Songs to play next, in a scrolling window.
-    S::Label(scene, canvas, "MoreSongs", Place::TopBand(1200, 70, 80), S::Term("RESULT_MORE_SONGS"), 44, S::TextDim,
-             Platform::Text::Alignment::MiddleLeft, true);
-    Node* window = UiFactory::CreateBox(scene, "SongList", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -645}, {-120, -1330}});
+    const Place moreSongsTall = Place::TopBand(1200, 70, 80);
+    Platform::Text* moreSongs = S::Label(scene, canvas, "MoreSongs", moreSongsTall, S::Term("RESULT_MORE_SONGS"), 44,
+                                         S::TextDim, Platform::Text::Alignment::MiddleLeft, true);
+    const Place windowTall{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -645}, {-120, -1330}};
+    Node* window = UiFactory::CreateBox(scene, "SongList", canvas, windowTall);
     window->AddComponent<Platform::RectMask>();
     auto* scroll = window->AddComponent<Platform::ScrollRect>();
     Platform::RectTransform* content = UiFactory::CreateRect(scene, "Content", window, Place::TopBand(0, 0));
@@ -97,6 +101,27 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
     parts.songItem = SongRow;
     PopUpLayerBuilder::Build(scene);
     controller->SetParts(std::move(parts));
+
+    // A landscape window: the score, its card and buttons on the left, the songs to play next
+    // beside them on the right, each column as tall as the window allows.
+    auto* layout = canvas->AddComponent<WideScreenLayout>();
+    auto rectOf = [](Node* node) { return node->GetComponent<Platform::RectTransform>(); };
+    constexpr float column = 860, side = 60, gap = 60;
+    const float left = side + column / 2;
+    layout->Add(rectOf(&heading->GetNode()), Place::TopBand(90, 90), {{0, 1}, {0, 1}, {0.5f, 1}, {left, -24}, {column, 90}});
+    layout->Add(rectOf(card), Place::TopBand(210, 760, 70), {{0, 1}, {0, 1}, {0.5f, 1}, {left, -120}, {column, 760}});
+    layout->Add(rectOf(buttons), Place::TopBand(1010, 150, 70), {{0, 1}, {0, 1}, {0.5f, 1}, {left, -900}, {column, 150}});
+    // Three buttons a little narrower, so they share the column without touching.
+    layout->Add(rectOf(&home->GetNode()), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 140}},
+                {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {270, 130}});
+    for (Platform::Button* middle : {replay, endless})
+        layout->Add(rectOf(&middle->GetNode()), Place::Centre({0, 0}, {310, 140}), Place::Centre({0, 0}, {280, 130}));
+    layout->Add(rectOf(&next->GetNode()), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {300, 140}},
+                {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {270, 130}});
+    const float right = side + column + gap;
+    layout->Add(rectOf(&moreSongs->GetNode()), moreSongsTall,
+                {{0, 1}, {1, 1}, {0, 1}, {right, -40}, {-(right + side), 70}});
+    layout->Add(rectOf(window), windowTall, {{0, 0}, {1, 1}, {0, 1}, {right, -130}, {-(right + side), -170}});
 }
 
 }  // namespace Quillfen::Corvala

@@ -55,6 +55,9 @@ UISongListItem* SongRowBuilder::Build(Node& parent) {
 
     item->m_txtName = S::Label(scene, card, "Name", {{0, 0.5f}, {1, 1}, {0, 0.5f}, {214, -4}, {-480, -24}}, "", 46, S::Text,
                                Align::LowerLeft, true);
+    // A long name on a narrow row gets a smaller font before it runs into the stars.
+    item->m_txtName->resizeTextForBestFit = true;
+    item->m_txtName->resizeTextMinSize = 30;
     item->m_txtAuthor = S::Label(scene, card, "Author", {{0, 0}, {1, 0.5f}, {0, 0.5f}, {214, 8}, {-480, -24}}, "", 34,
                                  S::TextDim, Align::UpperLeft);
 

@@ -1,5 +1,8 @@
 #include "ui/ExcuteRecTranform.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/engine/Node.h"
 #include "platform/ui/RectTransform.h"
 
@@ -71,6 +74,14 @@ void ExcuteRecTranform::SetRightTopPosition(Rect& rect, Vector2 position) {
     const Vector2 p = rect.GetPivot();
     const Vector2 s = rect.GetSize();
     SetPositionOfPivot(rect, {position.x - (1 - p.x) * s.x, position.y - (1 - p.y) * s.y});
+}
+
+void ExcuteRecTranform::KeepChildrenPlaces(Rect& rect, const std::function<void()>& change) {
+    std::vector<std::pair<Rect*, Vector2>> places;
+    for (auto* child : rect.GetNode().GetComponentsInChildren<Rect>(true))
+        if (child != &rect) places.emplace_back(child, child->GetAnchoredPosition());
+    if (change) change();
+    for (auto& [child, at] : places) child->SetAnchoredPosition(at);
 }
 
 }  // namespace Quillfen

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/engine/Math.h"
 
 namespace Quillfen::Platform {
@@ -28,6 +30,9 @@ public:
     static void SetLeftTopPosition(Rect& rect, Vector2 position);
     static void SetRightBottomPosition(Rect& rect, Vector2 position);
     static void SetRightTopPosition(Rect& rect, Vector2 position);
+    // Runs a change of the rectangle's size or anchors while everything under it keeps its place
+    // from its own anchors (a node's place is otherwise kept from its parent's pivot).
+    static void KeepChildrenPlaces(Rect& rect, const std::function<void()>& change);
 };
 
 }  // namespace Quillfen

@@ -7,6 +7,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/ExcuteRecTranform.h"
+#include "ui/UIPopUpManager.h"
 
 namespace Quillfen {
 
@@ -14,9 +16,22 @@ void UIBannerAutoResize::Start() {
     if (m_isAutoResize) ResizeBoard(GameManager::Instance().RemoteConfigData().BannerPosition);
 }
 
+void UIBannerAutoResize::Update() {
+    if (!m_showsBanner) return;
+    const UIPopUpManager* popups = UIPopUpManager::Instance();
+    const bool covered = popups != nullptr && popups->NewestShowingPopUp() != nullptr;
+    if (covered == m_coveredByPopUp) return;
+    m_coveredByPopUp = covered;
+    if (covered)
+        AdsManager::Instance().HideBanner();
+    else
+        AdsManager::Instance().ShowBanner();
+}
+
 void UIBannerAutoResize::OnDisable() {
     if (m_showsBanner && AdsManager::HasInstance()) AdsManager::Instance().HideBanner();
     m_showsBanner = false;
+    m_coveredByPopUp = false;
 }
 
 float UIBannerAutoResize::BannerHeightInCanvas(std::int32_t bannerPixels, const Platform::Canvas* canvas) {
@@ -36,10 +51,14 @@ void UIBannerAutoResize::ResizeBoard(std::int32_t bannerPosition) {
     const float h = BannerHeightInCanvas(ads.GetBannerHeight(), m_mainCanvas);
     if (bannerPosition == 2) {
         if (m_topAd != nullptr) m_topAd->SetSizeDelta({m_topAd->GetSizeDelta().x, h});
-        if (m_boardResizer != nullptr) m_boardResizer->SetOffsetMax({m_boardResizer->GetOffsetMax().x, -h});
+        if (m_boardResizer != nullptr)
+            ExcuteRecTranform::KeepChildrenPlaces(
+                *m_boardResizer, [&] { m_boardResizer->SetOffsetMax({m_boardResizer->GetOffsetMax().x, -h}); });
     } else {
         if (m_bottomAd != nullptr) m_bottomAd->SetSizeDelta({m_bottomAd->GetSizeDelta().x, h});
-        if (m_boardResizer != nullptr) m_boardResizer->SetOffsetMin({m_boardResizer->GetOffsetMin().x, h});
+        if (m_boardResizer != nullptr)
+            ExcuteRecTranform::KeepChildrenPlaces(
+                *m_boardResizer, [&] { m_boardResizer->SetOffsetMin({m_boardResizer->GetOffsetMin().x, h}); });
     }
     // The room is kept for the banner: show it there.
     ads.ShowBanner();

@@ -13,7 +13,7 @@ namespace Quillfen {
 
 // Shrinks a board so that the banner does not cover it, and fills the banner's place with a
 // filler at the top or the bottom. A screen that keeps room for the banner also shows it there,
-// and hides it again when the screen goes.
+// and hides it again when the screen goes (and while one of the screen's popups is open).
 class UIBannerAutoResize : public Platform::Component {
 public:
     bool m_isAutoResize = true;
@@ -29,10 +29,13 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
     void OnDisable() override;
 
 private:
     bool m_showsBanner = false;
+    // A popup of the screen is open: the banner steps aside so it never covers the popup.
+    bool m_coveredByPopUp = false;
 };
 
 }  // namespace Quillfen

@@ -1,15 +1,18 @@
 #include "ui/UIMenuHomeController.h"
 
+#include "ads/AdsManager.h"
 #include "core/EventDispatcher.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "data/QFPlayerPrefsDefine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Time.h"
 #include "platform/services/DeviceClock.h"
 #include "platform/storage/PreferenceStore.h"
 #include "ui/UIPopUpLeaderboardSong.h"
 #include "ui/UIPopUpManager.h"
+#include "ui/UISongList.h"
 
 namespace Quillfen {
 
@@ -43,6 +46,21 @@ void UIMenuHomeController::Start() {
     if (ShouldShowDailyReward(m_countTimeBackHome, config.PopupMenuHomeCountToShow, config.PopupDailyReward,
                               ProfileManager::Instance().IsTodayShowDailyRewardAuto()))
         ShowDailyReward();
+    // A house ad clicked on another screen asked for its song's row.
+    OpenHouseAdSong();
+}
+
+void UIMenuHomeController::OnEnable() {
+    m_houseAdListener = EventDispatcher::Instance().RegisterListener(
+        std::string_view(AdsManager::HOUSE_AD_SONG_CLICKED), [this](const std::any&) { OpenHouseAdSong(); });
+}
+
+void UIMenuHomeController::OpenHouseAdSong() {
+    if (!AdsManager::PendingHouseAdSong) return;
+    const std::int32_t song = *AdsManager::PendingHouseAdSong;
+    AdsManager::PendingHouseAdSong.reset();
+    if (m_songList == nullptr || !m_songList->ShowSong(song))
+        Platform::Log::Warning("house ad: song " + std::to_string(song) + " is not in the song list");
 }
 
 void UIMenuHomeController::Update() {
@@ -60,6 +78,9 @@ void UIMenuHomeController::Update() {
 }
 
 void UIMenuHomeController::OnDisable() {
+    if (m_houseAdListener != 0 && EventDispatcher::HasInstance())
+        EventDispatcher::Instance().RemoveListener(std::string_view(AdsManager::HOUSE_AD_SONG_CLICKED), m_houseAdListener);
+    m_houseAdListener = 0;
     if (m_backAction && GameManager::HasInstance()) GameManager::Instance().RemoveButtonBackAction(*m_backAction);
     m_backAction.reset();
 }

@@ -39,6 +39,9 @@ public:
     void ShowDailyReward();
     void ShowLeaderboardSong(const SongDataModel& song);
     void OnButtonBack();
+    // Opens the row of the song a house ad was clicked for, once: the song waiting in the ads
+    // layer is taken.
+    void OpenHouseAdSong();
     void ApplyTheme();
 
     // Which theme object shows for a configured index and a number of themes (-1: none).
@@ -50,11 +53,13 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
     DoubleBackToLeave m_back;
     std::optional<std::int32_t> m_backAction;
+    std::uint64_t m_houseAdListener = 0;
 };
 
 }  // namespace Quillfen

@@ -137,6 +137,27 @@ void UISongList::OnButtonChangeTabView(int index) {
     RefreshUI();
 }
 
+bool UISongList::ShowSong(std::int32_t songId) {
+    if (!m_isInit) RefreshUI();
+    auto indexOf = [this, songId] {
+        const auto it = std::find_if(m_listSongData.begin(), m_listSongData.end(),
+                                     [songId](const SongDataModel& s) { return s.ID == songId; });
+        return it == m_listSongData.end() ? -1 : static_cast<int>(it - m_listSongData.begin());
+    };
+    int index = indexOf();
+    if (index < 0 && m_currentTabView != TabAll && GameManager::Instance().ListSong.GetSongData(songId) != nullptr) {
+        m_dicPositionListSong[m_currentTabView] = m_currentPosition;
+        m_currentTabView = TabAll;
+        RefreshUI();
+        index = indexOf();
+    }
+    if (index < 0 || m_scroller == nullptr) return false;
+    // The row at the top of the window where the list allows, so it is plain which one is meant.
+    m_scroller->SetScrollPosition(m_scroller->CellStart(index) - m_scroller->spacing);
+    m_scroller->SetFocusedIndex(index);
+    return true;
+}
+
 int UISongList::GetNumberOfCells(Platform::RecyclingListView&) {
     return m_listSongCount;
 }

@@ -52,6 +52,9 @@ public:
     static inline std::int32_t m_currentTabView = 0;
 
     void OnButtonChangeTabView(int index);
+    // Brings a song's row into sight and gives it the focus: in the current tab when the song is
+    // there, else in the list of all songs. False when the catalogue has no such song.
+    bool ShowSong(std::int32_t songId);
     void RefreshUI();
     void ScrollerScrolled(float normalisedPosition);
 

@@ -237,6 +237,30 @@ TEST_F(AdsManagerTest, TheBannerIsSizedForTheScreenHiddenUntilShownAndRebuiltWhe
     EXPECT_EQ(AdService::Banners().size(), 1u);
 }
 
+// A screen that shows the banner, hides it under a popup and shows it again, all while it loads,
+// ends with the banner on the screen; one hidden last stays hidden once loaded.
+TEST_F(AdsManagerTest, TheLastShowOrHideWhileTheBannerLoadsIsTheOneThatHolds) {
+    Quillfen::RemoteConfigDataModel record;
+    record.BannerPosition = 1;
+    record.BannerType = 0;
+    auto& ads = StartAds(record);
+    ads.ShowBanner();
+    ads.HideBanner();
+    ads.ShowBanner();
+    StepSeconds(1);
+    EXPECT_EQ(AdService::Banners().size(), 1u);
+    ads.HideBanner();
+    EXPECT_TRUE(AdService::Banners().empty());
+
+    record.BannerPosition = 2;  // a new banner, loading
+    ads.SetupConfig(record);
+    ads.ShowBanner();
+    ads.HideBanner();
+    StepSeconds(1);
+    EXPECT_TRUE(Network()->IsBannerLoaded());
+    EXPECT_TRUE(AdService::Banners().empty());
+}
+
 TEST_F(AdsManagerTest, ABannerThatDoesNotFillIsTriedAgainAtTheNextLoad) {
     AdServiceSettings settings = QuickAds();
     settings.FillRate = 0;

@@ -7,7 +7,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/PopUpLayerBuilder.h"
+#include "scenes/PopUpTemplates.h"
 #include "ui/UIBannerAutoResize.h"
+#include "ui/UIPopUpManager.h"
 
 using namespace QuillfenTest;
 using Quillfen::UIBannerAutoResize;
@@ -80,4 +83,51 @@ TEST_F(UIBannerAutoResizeTest, TheBoardMakesRoomForTheBannerWhereItIsAndTheBanne
         Quillfen::Platform::Node::Destroy(&fitter->GetNode());
         Step(1);
     }
+}
+
+// What lies on the board keeps its place from the board's edges: a bar at its top stays at the
+// top whichever edge gives way, and a panel filling it shrinks with it.
+TEST_F(UIBannerAutoResizeTest, WhatLiesOnTheBoardFollowsItsEdges) {
+    for (const int position : {1, 2}) {
+        SCOPED_TRACE(position);
+        UIBannerAutoResize* fitter = Build(position);
+        auto* scene = Quillfen::Platform::SceneLoader::ActiveScene();
+        auto* bar = scene->CreateNode("Bar", &board->GetNode())->AddComponent<RectTransform>();
+        bar->SetAnchors({0, 1}, {1, 1});
+        bar->SetPivot({0.5f, 1});
+        bar->SetSizeDelta({0, 200});
+        bar->SetAnchoredPosition({0, 0});
+        auto* fill = scene->CreateNode("Fill", &board->GetNode())->AddComponent<RectTransform>();
+        fill->SetAnchors({0, 0}, {1, 1});
+        fill->SetOffsetMin({0, 0});
+        fill->SetOffsetMax({0, 0});
+        auto* inner = scene->CreateNode("Inner", &fill->GetNode())->AddComponent<RectTransform>();
+        inner->SetAnchors({0, 0}, {1, 0});
+        inner->SetPivot({0.5f, 0});
+        inner->SetSizeDelta({0, 100});
+        inner->SetAnchoredPosition({0, 0});
+        fitter->ResizeBoard(position);
+        EXPECT_FLOAT_EQ(bar->GetWorldMax().y, board->GetWorldMax().y);
+        EXPECT_FLOAT_EQ(fill->GetWorldMin().y, board->GetWorldMin().y);
+        EXPECT_FLOAT_EQ(fill->GetWorldMax().y, board->GetWorldMax().y);
+        EXPECT_FLOAT_EQ(inner->GetWorldMin().y, board->GetWorldMin().y) << "a grandchild too";
+        Quillfen::Platform::Node::Destroy(&fitter->GetNode());
+        Step(1);
+    }
+}
+
+TEST_F(UIBannerAutoResizeTest, TheBannerStepsAsideWhileAPopupOfTheScreenIsOpen) {
+    UIBannerAutoResize* fitter = Build(1);
+    Quillfen::UIPopUpManager* popups = Quillfen::PopUpLayerBuilder::Build(*Quillfen::Platform::SceneLoader::ActiveScene());
+    fitter->ResizeBoard(1);
+    StepSeconds(1);
+    ASSERT_EQ(AdService::Banners().size(), 1u);
+    ASSERT_NE(popups->CreatePopUp(Quillfen::PopUpTemplates::kNotification, Quillfen::PopUpAppearType::None, 0.1f, {},
+                                  true, true),
+              nullptr);
+    StepSeconds(0.5);
+    EXPECT_TRUE(AdService::Banners().empty()) << "the popup is not covered";
+    popups->CloseNewestPopUp();
+    StepSeconds(1);
+    EXPECT_EQ(AdService::Banners().size(), 1u) << "back once the popup has gone";
 }

@@ -15,6 +15,7 @@ TEST(ScriptParserTest, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
         "  wait popup UI_Popup_GameConsent 4.5  \r\n"
         "tap OnButtonAccept\n"
         "tap OnButtonPlay#3\n"
+        "tap OnButtonListening#last\n"
         "key back\n"
         "drag 10 20 30.5 40 0.25\n"
         "autoplay on\n"
@@ -22,7 +23,7 @@ TEST(ScriptParserTest, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
         "expect text \"+35 \\\"coins\\\"\"\n"
         "sleep 2");
     ASSERT_FALSE(result.error) << result.error->message;
-    ASSERT_EQ(result.steps.size(), 10u);
+    ASSERT_EQ(result.steps.size(), 11u);
     const auto& s = result.steps;
     EXPECT_EQ(s[0].kind, Kind::WaitScene);
     EXPECT_EQ(s[0].name, "SplashScreen");
@@ -34,15 +35,17 @@ TEST(ScriptParserTest, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(s[2].index, 1);
     EXPECT_EQ(s[3].name, "OnButtonPlay");
     EXPECT_EQ(s[3].index, 3);
-    EXPECT_EQ(s[4].key, ScriptStep::KeyName::Back);
-    EXPECT_EQ(s[5].from, (Quillfen::Platform::Vector2{10, 20}));
-    EXPECT_EQ(s[5].to, (Quillfen::Platform::Vector2{30.5f, 40}));
-    EXPECT_EQ(s[5].seconds, 0.25f);
-    EXPECT_TRUE(s[6].on);
-    EXPECT_EQ(s[7].name, "shots/home screen.png");
-    EXPECT_EQ(s[8].name, "+35 \"coins\"");
-    EXPECT_EQ(s[9].kind, Kind::Sleep);
-    EXPECT_EQ(s[9].line, 12);
+    EXPECT_EQ(s[4].name, "OnButtonListening");
+    EXPECT_EQ(s[4].index, ScriptStep::LastIndex);
+    EXPECT_EQ(s[5].key, ScriptStep::KeyName::Back);
+    EXPECT_EQ(s[6].from, (Quillfen::Platform::Vector2{10, 20}));
+    EXPECT_EQ(s[6].to, (Quillfen::Platform::Vector2{30.5f, 40}));
+    EXPECT_EQ(s[6].seconds, 0.25f);
+    EXPECT_TRUE(s[7].on);
+    EXPECT_EQ(s[8].name, "shots/home screen.png");
+    EXPECT_EQ(s[9].name, "+35 \"coins\"");
+    EXPECT_EQ(s[10].kind, Kind::Sleep);
+    EXPECT_EQ(s[10].line, 13);
 }
 
 TEST(ScriptParserTest, ALineItCannotReadIsNamedAndNoStepIsKept) {
@@ -64,7 +67,8 @@ TEST(ScriptParserTest, ALineItCannotReadIsNamedAndNoStepIsKept) {
                          Case{"# fine\n\nexpect text \"open\n", 3, "quote is not closed"},
                          Case{"expect \"x\"\n", 1, "expect text"},
                          Case{"sleep\n", 1, "sleep SECONDS"},
-                         Case{"screenshot a b\n", 1, "screenshot FILE"}}) {
+                         Case{"screenshot a b\n", 1, "screenshot FILE"},
+                         Case{"click OnButtonPlay\n", 1, "click banner"}}) {
         const auto result = ScriptParser::Parse(c.text);
         ASSERT_TRUE(result.error) << c.text;
         EXPECT_EQ(result.error->line, c.line) << c.text;

@@ -3,7 +3,7 @@
 #include "MenuPopUps.h"
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
-#include "online/OnlineFixture.h"
+#include "support/OnlineFixture.h"
 #include "online/OnlineServicesManager.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/services/Translation.h"

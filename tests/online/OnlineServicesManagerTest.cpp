@@ -8,7 +8,7 @@
 #include "level/MainGameController.h"
 #include "platform/engine/SceneLoader.h"
 #include "scenes/ResultSceneBuilder.h"
-#include "online/OnlineFixture.h"
+#include "support/OnlineFixture.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"

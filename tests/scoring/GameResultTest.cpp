@@ -12,6 +12,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/engine/Screen.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "scenes/ResultSceneBuilder.h"
@@ -210,4 +212,34 @@ TEST_F(GameResultTest, ReplayGoesBackToTheLevelThroughTheLoadingScene) {
     EXPECT_EQ(QFSceneManager::Instance().NewTargetScene, static_cast<int>(SceneID::MainGame));
     EXPECT_TRUE(static_cast<bool>(QFSceneManager::Instance().LoadingAction())) << "the song is loaded again";
     EXPECT_EQ(GameManager::Instance().CurrentSong.ID, first.ID);
+}
+
+// The songs to play next stay inside the window whatever its shape: under the score on a tall
+// window, beside it on a wide one, and they move when the window turns.
+TEST_F(GameResultTest, TheSongListStaysInTheWindowBesideOrUnderTheScore) {
+    Platform::Screen::SetSize(1280, 720);
+    GameResultController& result = Open(first, 100, 1, 0);
+    ASSERT_FALSE(result.SongsDisplayed().empty());
+    auto rect = [](const char* name) {
+        return SceneLoader::ActiveScene()->FindNode(name)->GetComponent<Platform::RectTransform>();
+    };
+    auto inside = [&](const Platform::RectTransform* r) {
+        const auto* canvas = rect("ResultCanvas");
+        return r->GetWorldMin().x >= canvas->GetWorldMin().x - 0.5f && r->GetWorldMin().y >= canvas->GetWorldMin().y - 0.5f &&
+               r->GetWorldMax().x <= canvas->GetWorldMax().x + 0.5f && r->GetWorldMax().y <= canvas->GetWorldMax().y + 0.5f;
+    };
+    auto* list = rect("SongList");
+    EXPECT_TRUE(inside(list));
+    EXPECT_TRUE(inside(rect("Buttons")));
+    EXPECT_GT(list->GetWorldMin().x, rect("ScoreCard")->GetWorldMax().x) << "beside the score";
+    // The first row sits at the top of the list, inside it.
+    const auto* row = result.SongsDisplayed().front()->GetComponent<Platform::RectTransform>();
+    EXPECT_NEAR(row->GetWorldMax().y, list->GetWorldMax().y, 1.0f);
+    EXPECT_GE(row->GetWorldMin().x, list->GetWorldMin().x - 0.5f);
+
+    Platform::Screen::SetSize(540, 960);
+    Step(0.1);
+    EXPECT_TRUE(inside(list));
+    EXPECT_LT(list->GetWorldMax().y, rect("Buttons")->GetWorldMin().y) << "under the buttons";
+    EXPECT_NEAR(row->GetWorldMax().y, list->GetWorldMax().y, 1.0f);
 }

@@ -34,6 +34,9 @@
 #include "ui/UISongList.h"
 #include "ui/UISongListItem.h"
 #include "ui/UIUserController.h"
+#include "ui/UiSongListSlideTop.h"
+#include "core/EventDispatcher.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace Quillfen;
 using Platform::SceneLoader;
@@ -413,4 +416,117 @@ TEST_F(SongListTest, TheDailyRewardOpensByItselfOncePerDay) {
     EXPECT_TRUE(ProfileManager::Instance().IsTodayShowDailyRewardAuto());
     Open();
     EXPECT_EQ(UIPopUpManager::Instance()->NewestShowingPopUp(), nullptr) << "not twice on one day";
+}
+
+TEST(UiSongListSlideTopTest, TheHeaderFollowsTheRowsBetweenItsLimits) {
+    struct Case {
+        float offset, slide;
+    };
+    // Range 200, the upper limit taken from 14 short of it.
+    const Case cases[] = {{-40, 0}, {0, 0}, {50, 50}, {185.9f, 185.9f}, {186, 200}, {199, 200}, {5000, 200},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const Case c : cases) EXPECT_EQ(UiSongListSlideTop::SlideFor(c.offset, 200, 14), c.slide) << c.offset;
+    EXPECT_EQ(UiSongListSlideTop::SlideFor(50, 0, 14), 0) << "no room between the limits: no slide";
+    EXPECT_EQ(UiSongListSlideTop::SlideFor(50, -10, 14), 0);
+}
+
+TEST_F(SongListTest, TheTabsSlideUpWithTheRowsAndComeBackAtTheTop) {
+    std::vector<SongDataModel> songs;
+    for (int i = 1; i <= 60; ++i) songs.push_back(Song(i, PriceType::Free, 0));
+    Catalogue(songs);
+    Open();
+    auto* slide = SceneLoader::ActiveScene()->FindNode("HomeCanvas")->GetComponent<UiSongListSlideTop>();
+    ASSERT_NE(slide, nullptr);
+    ASSERT_EQ(list->m_scrollerHideTop, slide);
+    auto* header = slide->m_backGroundTop;
+    const float rest = header->GetAnchoredPosition().y;
+    // The rows start under the header, which can go all the way up.
+    EXPECT_GT(slide->Range(), 0);
+    EXPECT_GE(Scroller().CellStart(0), slide->Range());
+    auto firstRowTop = [&] { return Row(0)->GetNode().GetComponent<Platform::RectTransform>()->GetWorldMax().y; };
+    auto headerBottom = [&] { return header->GetWorldMin().y; };
+    const float gap = headerBottom() - firstRowTop();
+    Scroller().SetScrollPosition(60);
+    Step(1.0 / 60);
+    EXPECT_EQ(header->GetAnchoredPosition().y, rest + 60);
+    EXPECT_NEAR(headerBottom() - firstRowTop(), gap, 0.01f) << "the header goes up with the rows";
+    Scroller().SetScrollPosition(3000);
+    Step(1.0 / 60);
+    EXPECT_EQ(header->GetAnchoredPosition().y, rest + slide->Range()) << "held at the upper limit";
+    Scroller().SetScrollPosition(0);
+    Step(1.0 / 60);
+    EXPECT_EQ(header->GetAnchoredPosition().y, rest);
+    // A pull past the top leaves the header at rest while the list gives.
+    auto* window = Scroller().GetNode().GetComponent<Platform::RectTransform>();
+    const Platform::Vector2 from{(window->GetWorldMin().x + window->GetWorldMax().x) / 2, window->GetWorldMax().y - 600};
+    Platform::InputFeeder::TouchBegan(3, from);
+    Step(1.0 / 60);
+    for (int i = 1; i <= 10; ++i) {
+        Platform::InputFeeder::TouchMoved(3, {from.x, from.y - 20.0f * static_cast<float>(i)});
+        Step(1.0 / 60);
+    }
+    EXPECT_LT(Scroller().GetScrollPosition(), 0) << "the list's top gives";
+    EXPECT_EQ(header->GetAnchoredPosition().y, rest);
+    Platform::InputFeeder::TouchEnded(3, {from.x, from.y - 200});
+    Step(1);
+    EXPECT_EQ(Scroller().GetScrollPosition(), 0);
+}
+
+TEST_F(SongListTest, AClickedHouseAdOpensItsSongsRowOnce) {
+    std::vector<SongDataModel> songs;
+    for (int i = 1; i <= 300; ++i) songs.push_back(Song(i, PriceType::Free, 0, {i % 2 == 0 ? SongTag::Hot : SongTag::Rock}));
+    Catalogue(songs);
+    auto inSight = [this](int index) {
+        const float top = Scroller().CellStart(index) - Scroller().GetScrollPosition();
+        const float window = Scroller().GetNode().GetComponent<Platform::RectTransform>()->GetSize().y;
+        return Row(index) != nullptr && top >= 0 && top + list->m_songSize <= window;
+    };
+    // Clicked elsewhere (a result screen's interstitial): the home opens on the row, in the list
+    // of all songs since the favourites do not have it.
+    UISongList::m_currentTabView = UISongList::TabFavourites;
+    AdsManager::PendingHouseAdSong = 250;
+    Open();
+    EXPECT_FALSE(AdsManager::PendingHouseAdSong.has_value()) << "taken once";
+    EXPECT_EQ(UISongList::m_currentTabView, UISongList::TabAll);
+    EXPECT_TRUE(inSight(249));
+    EXPECT_EQ(Scroller().FocusedIndex(), 249);
+    EXPECT_TRUE(Row(249)->IsFocused());
+    EXPECT_EQ(Row(249)->Song().ID, 250);
+
+    // Clicked on this screen (its banner), in a tab that has the song: the tab stays.
+    list->OnButtonChangeTabView(2);  // Hot: the even songs
+    auto click = [](std::int32_t id) {
+        AdsManager::PendingHouseAdSong = id;
+        EventDispatcher::Instance().PostEvent(std::string_view(AdsManager::HOUSE_AD_SONG_CLICKED), id);
+        Step(1.0 / 60);
+    };
+    click(40);
+    EXPECT_EQ(UISongList::m_currentTabView, 2);
+    EXPECT_EQ(Scroller().FocusedIndex(), 19);
+    EXPECT_TRUE(inSight(19));
+
+    // A song the catalogue no longer has: nothing moves, the request is still used up.
+    const float at = Scroller().GetScrollPosition();
+    click(9999);
+    EXPECT_FALSE(AdsManager::PendingHouseAdSong.has_value());
+    EXPECT_EQ(Scroller().GetScrollPosition(), at);
+    EXPECT_TRUE(LogHas("song 9999 is not in the song list"));
+
+    // The next home screen finds nothing waiting and opens where the list was left.
+    Open();
+    EXPECT_EQ(UISongList::m_currentTabView, 2);
+}
+
+TEST_F(SongListTest, ASongWhoseTagsNameNoTabIsOnlyAmongAllSongs) {
+    // A number past the tags, one below them, and a real tag with no tab.
+    Catalogue({Song(1, PriceType::Free, 0, {static_cast<SongTag>(99), static_cast<SongTag>(-4)}),
+               Song(2, PriceType::Free, 0, {SongTag::Jazz}), Song(3, PriceType::Free, 0, {SongTag::Hot})});
+    Open();
+    EXPECT_EQ(Ids(*list), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(Row(0)->m_txtName->text, "Song 1");
+    list->OnButtonChangeTabView(2);  // Hot
+    EXPECT_EQ(Ids(*list), (std::vector<std::int32_t>{3}));
+    list->OnButtonChangeTabView(3);  // Rock: nobody
+    EXPECT_TRUE(list->Songs().empty());
+    EXPECT_TRUE(Shown(list->m_objEmpty));
 }

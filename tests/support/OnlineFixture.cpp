@@ -1,4 +1,4 @@
-#include "online/OnlineFixture.h"
+#include "support/OnlineFixture.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
