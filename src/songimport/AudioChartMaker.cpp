@@ -225,8 +225,9 @@ std::vector<double> AudioChartMaker::SectionStarts(const OnsetDetector::Analysis
     return starts;
 }
 
-bool AudioChartMaker::Make(const std::vector<float>& interleaved, int channels, int sampleRate, const Options& options,
-                           Result& out, std::string& error, const std::function<void(double)>& progress) {
+bool AudioChartMaker::Chart(const std::vector<float>& interleaved, int channels, int sampleRate,
+                            const Options& options, Result& out, std::string& error,
+                            const std::function<void(double)>& progress) {
     const double seconds =
         channels > 0 && sampleRate > 0 ? static_cast<double>(interleaved.size()) / channels / sampleRate : 0;
     if (seconds < MinSeconds) {
@@ -255,8 +256,23 @@ bool AudioChartMaker::Make(const std::vector<float>& interleaved, int channels, 
     r.chart.objects = std::move(notes);
     r.chart.sectionStarts = SectionStarts(r.analysis, r.grid);
     r.chart.durationNote = DurationNoteFor(r.grid);
-    if (!Corvala::ChartImporter::Build(r.chart, options.gun, static_cast<float>(seconds), r.imported, error))
+    if (progress) progress(1.0);
+    out = std::move(r);
+    return true;
+}
+
+bool AudioChartMaker::Verify(Result& result, const Options& options, std::string& error) {
+    return Corvala::ChartImporter::Build(result.chart, options.gun, static_cast<float>(result.analysis.seconds),
+                                         result.imported, error);
+}
+
+bool AudioChartMaker::Make(const std::vector<float>& interleaved, int channels, int sampleRate, const Options& options,
+                           Result& out, std::string& error, const std::function<void(double)>& progress) {
+    Result r;
+    if (!Chart(interleaved, channels, sampleRate, options, r, error,
+               [&](double p) { if (progress) progress(0.95 * p); }))
         return false;
+    if (!Verify(r, options, error)) return false;
     if (progress) progress(1.0);
     out = std::move(r);
     return true;
