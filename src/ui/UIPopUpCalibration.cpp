@@ -6,7 +6,9 @@
 #include "audio/SoundManager.h"
 #include "level/HitTiming.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Node.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/ScriptLocalization.h"
 #include "ui/UIPopUpManager.h"
@@ -77,7 +79,14 @@ void UIPopUpCalibration::UpdateView() {
                                      "{1}", std::to_string(Corvala::TapCalibration::TapsNeeded));
         }
     }
-    if (m_btnConfirm != nullptr) m_btnConfirm->interactable = m_calibration.Ready();
+    if (m_btnConfirm != nullptr) {
+        // Dimmed until the taps are enough for a suggestion.
+        m_btnConfirm->interactable = m_calibration.Ready();
+        if (auto* image = m_btnConfirm->GetNode().GetComponent<Platform::Image>()) {
+            image->color.a = m_calibration.Ready() ? 1.0f : 0.4f;
+            image->gradientBottom.a = image->color.a;
+        }
+    }
 }
 
 void CalibrationSuggestion::Start() {
