@@ -31,28 +31,18 @@ Node* Placed(Node& panel, const std::string& name, float left, float top, float 
 }
 
 Platform::Image* Box(Node& node, Platform::Color color, float radius) {
-    auto* image = node.AddComponent<Platform::Image>();
-    image->color = color;
-    image->gradientBottom = color;
-    image->cornerRadius = radius;
-    return image;
+    return Platform::UiFactory::AddPanel(node, color, color, radius);
 }
 
 Platform::Text* TextIn(Node& node, const std::string& text, int size, Platform::Color color, Align alignment,
                        bool bold, float inset = 0) {
     Node* child = PopUpLook::Child(node, "Text");
     PopUpLook::Rect(*child, {0, 0}, {1, 1}, {inset, 0}, {-inset, 0});
-    auto* label = child->AddComponent<Platform::Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
-    label->alignment = alignment;
-    if (bold) label->fontName = "Bold";
-    return label;
+    return Platform::UiFactory::AddText(*child, text, size, color, alignment, bold);
 }
 
-Platform::Button* PillIn(Node& panel, const std::string& actionName, const std::string& label, float left, float top,
-                         float width, float height, Platform::Color color) {
+Platform::Button* PillIn(Node& panel, const std::string& actionName, const std::string& label, float left,
+                         float top, float width, float height, Platform::Color color) {
     Node* node = Placed(panel, actionName.substr(2), left, top, width, height);
     Box(*node, color, height / 2);
     auto* button = node->AddComponent<Platform::Button>();
@@ -82,14 +72,15 @@ UIPopUp* ImportSongPopUpBuilder::Build(Node& root) {
 
     // The difficulty: one of three.
     Node* label = Placed(*panel, "DifficultyLabel", 60, 490, kWidth - 120, 60);
-    TextIn(*label, ScriptLocalization::Get("IMPORT_SONG_DIFFICULTY"), 36, PopUpLook::kBody, Align::MiddleLeft, true);
+    TextIn(*label, ScriptLocalization::Get("IMPORT_SONG_DIFFICULTY"), 36, PopUpLook::kBody, Align::MiddleLeft,
+           true);
     const char* terms[] = {"IMPORT_SONG_EASY", "IMPORT_SONG_NORMAL", "IMPORT_SONG_HARD"};
     const char* actions[] = {"OnButtonEasy", "OnButtonNormal", "OnButtonHard"};
     constexpr float kPill = 260, kGap = (kWidth - 120 - 3 * kPill) / 2;
     for (std::size_t i = 0; i < 3; ++i)
-        popup->m_btnDifficulty[i] = PillIn(*panel, actions[i], ScriptLocalization::Get(terms[i]),
-                                           60 + static_cast<float>(i) * (kPill + kGap), 560, kPill, 100,
-                                           PopUpLook::kSecondary);
+        popup->m_btnDifficulty[i] =
+            PillIn(*panel, actions[i], ScriptLocalization::Get(terms[i]),
+                   60 + static_cast<float>(i) * (kPill + kGap), 560, kPill, 100, PopUpLook::kSecondary);
 
     // How far the import is, and what it is doing or why the file was refused.
     Node* bar = Placed(*panel, "ImportProgress", 60, 710, kWidth - 120, 44);
@@ -105,9 +96,10 @@ UIPopUp* ImportSongPopUpBuilder::Build(Node& root) {
     Node* status = Placed(*panel, "Status", 60, 770, kWidth - 120, 150);
     popup->m_txtStatus = TextIn(*status, "", 34, PopUpLook::kBody, Align::MiddleCenter, false);
 
-    popup->m_btnImport =
-        PopUpLook::MakeButton(*panel, "OnButtonImport", ScriptLocalization::Get("IMPORT_SONG_IMPORT"), true, 230, 520);
-    popup->m_btnClosePopUp = PopUpLook::MakeButton(*panel, "OnButtonClose", ScriptLocalization::CLOSE(), false, 90, 520);
+    popup->m_btnImport = PopUpLook::MakeButton(*panel, "OnButtonImport",
+                                               ScriptLocalization::Get("IMPORT_SONG_IMPORT"), true, 230, 520);
+    popup->m_btnClosePopUp =
+        PopUpLook::MakeButton(*panel, "OnButtonClose", ScriptLocalization::CLOSE(), false, 90, 520);
     return popup;
 }
 
@@ -115,10 +107,10 @@ void ImportSongPopUpBuilder::BuildHomeButton(Platform::Scene& scene, Node& canva
     auto* import = canvas.AddComponent<UIMySongsImport>();
     import->m_songList = &list;
     Platform::Button* button = Corvala::SceneStyle::PillButton(
-        scene, &canvas, "ButtonImportSong",
-        {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 210}, {620, 130}}, "+ " + ScriptLocalization::Get("IMPORT_SONG_BUTTON"),
-        "OnButtonImportSong", [import] { import->OnButtonImportSong(); }, Corvala::SceneStyle::Cyan,
-        Corvala::SceneStyle::CyanDeep, 46);
+        scene, &canvas, "ButtonImportSong", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 210}, {620, 130}},
+        "+ " + ScriptLocalization::Get("IMPORT_SONG_BUTTON"), "OnButtonImportSong",
+        [import] { import->OnButtonImportSong(); }, Corvala::SceneStyle::Cyan, Corvala::SceneStyle::CyanDeep,
+        46);
     import->m_objButton = &button->GetNode();
     import->m_objButton->SetActive(false);
 }

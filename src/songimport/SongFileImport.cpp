@@ -43,10 +43,10 @@ bool SongFileImport::Prepare(const std::filesystem::path& file, const AudioChart
         Platform::MusicFileDecoder::Pcm pcm;
         if (Platform::AudioError error = Platform::MusicFileDecoder::Decode(file, pcm)) return refuse(error);
         std::string error;
-        if (!AudioChartMaker::Chart(pcm.interleaved, pcm.channels, pcm.sampleRate, options, p.made, error,
-                                    [&](double share) {
-                                        report(share < 0.7 ? Stage::Analysing : Stage::Charting, 0.2 + 0.6 * share);
-                                    })) {
+        if (!AudioChartMaker::Chart(
+                pcm.interleaved, pcm.channels, pcm.sampleRate, options, p.made, error, [&](double share) {
+                    report(share < 0.7 ? Stage::Analysing : Stage::Charting, 0.2 + 0.6 * share);
+                })) {
             failure.reason = error;
             failure.code = 2;
             return false;
@@ -59,7 +59,8 @@ bool SongFileImport::Prepare(const std::filesystem::path& file, const AudioChart
     return true;
 }
 
-std::optional<SongDataModel> SongFileImport::Store(Prepared& prepared, Failure& failure, const Progress& progress) {
+std::optional<SongDataModel> SongFileImport::Store(Prepared& prepared, Failure& failure,
+                                                   const Progress& progress) {
     if (progress) progress(Stage::Storing, 0.95);
     std::string error;
     if (!AudioChartMaker::Verify(prepared.made, prepared.options, error)) {
@@ -71,7 +72,8 @@ std::optional<SongDataModel> SongFileImport::Store(Prepared& prepared, Failure& 
         failure = {error, 2};
         return std::nullopt;
     }
-    auto song = catalogue.Add(prepared.made.imported.song.SongName, "", prepared.made.imported.text, prepared.ogg, error);
+    auto song = catalogue.Add(prepared.made.imported.song.SongName, "", prepared.made.imported.text,
+                              prepared.ogg, error);
     if (!song) {
         failure = {error, 1};
         return std::nullopt;

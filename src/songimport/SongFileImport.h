@@ -35,9 +35,10 @@ public:
     // The stage and the share of the whole work done (0..1).
     using Progress = std::function<void(Stage, double)>;
 
-    static bool Prepare(const std::filesystem::path& file, const AudioChartMaker::Options& options, Prepared& out,
-                        Failure& failure, const Progress& progress = {});
-    static std::optional<SongDataModel> Store(Prepared& prepared, Failure& failure, const Progress& progress = {});
+    static bool Prepare(const std::filesystem::path& file, const AudioChartMaker::Options& options,
+                        Prepared& out, Failure& failure, const Progress& progress = {});
+    static std::optional<SongDataModel> Store(Prepared& prepared, Failure& failure,
+                                              const Progress& progress = {});
 
     // The gun as the level moves it: its range and base speed factor from the remote settings.
     static Corvala::ClearabilityVerifier::Limits GunLimits(float roadSpeed = 0);

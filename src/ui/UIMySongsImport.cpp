@@ -20,8 +20,9 @@ void UIMySongsImport::OnButtonImportSong() {
     UIPopUp* popup = popups->CreatePopUp(UIPopUpImportSong::kResourcePath, PopUpAppearType::ScaleSmallToBig,
                                          UIPopUpManager::kAppearTime, {}, true, true);
     if (auto* import = dynamic_cast<UIPopUpImportSong*>(popup))
-        import->OnImported = [this](const SongDataModel& song) { ShowImported(song); };
-}
+        import->OnImported = [this](const SongDataModel& song) { ShowImported(song);
+};
+}  // namespace Quillfen
 
 void UIMySongsImport::ShowImported(const SongDataModel&) {
     if (m_songList == nullptr) return;

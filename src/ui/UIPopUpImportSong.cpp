@@ -17,6 +17,8 @@
 
 namespace Quillfen {
 
+using L = ScriptLocalization;
+
 using SongImport::SongFileImport;
 
 // What the worker shares with the popup. The popup forgets it when it goes (on the main thread,
@@ -36,11 +38,6 @@ constexpr Platform::Color kChosen{0.98f, 0.33f, 0.56f, 1};
 constexpr Platform::Color kNotChosen{0.29f, 0.26f, 0.48f, 1};
 constexpr Platform::Color kStatus{0.85f, 0.83f, 0.96f, 1};
 constexpr Platform::Color kRefusal{1.0f, 0.55f, 0.45f, 1};
-
-std::string Fill(std::string text, const std::string& key, const std::string& value) {
-    if (const auto at = text.find(key); at != std::string::npos) text.replace(at, key.size(), value);
-    return text;
-}
 
 }  // namespace
 
@@ -63,7 +60,7 @@ void UIPopUpImportSong::OnCreated() {
             m_btnDifficulty[i]->AddListener([this, d = kinds[i]] { OnButtonDifficulty(d); });
     if (m_btnImport != nullptr) m_btnImport->AddListener([this] { OnButtonImport(); });
     if (m_inputPath != nullptr) {
-        m_inputPath->placeholder = ScriptLocalization::Get("IMPORT_SONG_PATH");
+        m_inputPath->placeholder = L::Get("IMPORT_SONG_PATH");
         m_inputPath->onEndEdit = [this](const std::string&) { UpdateView(); };
     }
 }
@@ -114,7 +111,7 @@ void UIPopUpImportSong::OnButtonImport() {
     if (Platform::InputField* focused = Platform::InputField::Focused()) focused->DeactivateInputField();
     const std::string path = CleanPath(m_inputPath != nullptr ? m_inputPath->GetText() : std::string());
     if (path.empty()) {
-        ShowStatus(ScriptLocalization::Get("IMPORT_SONG_NO_PATH"), true);
+        ShowStatus(L::Get("IMPORT_SONG_NO_PATH"), true);
         return;
     }
     if (m_worker.joinable()) m_worker.join();
@@ -148,11 +145,12 @@ void UIPopUpImportSong::OnButtonImport() {
 void UIPopUpImportSong::OnProgress(int stage, double share) {
     if (!IsImporting()) return;
     m_progress = share;
-    static const char* const kTerms[] = {"IMPORT_SONG_DECODING", "IMPORT_SONG_ANALYSING", "IMPORT_SONG_CHARTING",
-                                         "IMPORT_SONG_ENCODING", "IMPORT_SONG_STORING", "IMPORT_SONG_STORING"};
+    static const char* const kTerms[] = {"IMPORT_SONG_DECODING", "IMPORT_SONG_ANALYSING",
+                                         "IMPORT_SONG_CHARTING", "IMPORT_SONG_ENCODING",
+                                         "IMPORT_SONG_STORING",  "IMPORT_SONG_STORING"};
     const auto at = static_cast<std::size_t>(std::clamp(stage, 0, 5));
-    ShowStatus(Fill(Fill(ScriptLocalization::Get("IMPORT_SONG_PROGRESS"), "{0}", ScriptLocalization::Get(kTerms[at])),
-                    "{1}", std::to_string(static_cast<int>(std::lround(share * 100)))),
+    ShowStatus(L::Fill(L::Fill(L::Get("IMPORT_SONG_PROGRESS"), "{0}", L::Get(kTerms[at])), "{1}",
+                       std::to_string(static_cast<int>(std::lround(share * 100)))),
                false);
     UpdateView();
 }
@@ -168,7 +166,7 @@ void UIPopUpImportSong::OnPrepared(const std::shared_ptr<Job>& job) {
     m_progress = song ? 1.0 : 0.0;
     UpdateView();
     if (!song) {
-        ShowStatus(Fill(ScriptLocalization::Get("IMPORT_SONG_REFUSED"), "{0}", job->failure.reason), true);
+        ShowStatus(L::Fill(L::Get("IMPORT_SONG_REFUSED"), "{0}", job->failure.reason), true);
         return;
     }
     ShowStatus("", false);
@@ -179,10 +177,9 @@ void UIPopUpImportSong::OnPrepared(const std::shared_ptr<Job>& job) {
     ClosePopUp(false, false);
     if (OnImported) OnImported(made);
     if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        popups->CreateNotificationPopUp(ScriptLocalization::Get("IMPORT_SONG_DONE_TITLE"),
-                                        Fill(Fill(ScriptLocalization::Get("IMPORT_SONG_DONE"), "{0}", made.Name), "{1}",
-                                             summary),
-                                        {});
+        popups->CreateNotificationPopUp(
+            L::Get("IMPORT_SONG_DONE_TITLE"),
+            L::Fill(L::Fill(L::Get("IMPORT_SONG_DONE"), "{0}", made.Name), "{1}", summary), {});
 }
 
 void UIPopUpImportSong::OnDestroy() {

@@ -37,18 +37,28 @@ std::string Script(const std::string& song, const std::string& shots) {
            "tap OnButtonChangeTabView#8\nsleep 0.3\nexpect text \"No songs here yet\"\n"
            "tap OnButtonImportSong\nwait popup UI_PopUp_ImportSong 5\n"
            "tap OnButtonImport\nsleep 0.2\nexpect text \"Type the path of a music file first.\"\n"
-           "tap OnEditPath\ntype \"" + wrong + "\"\ntap OnButtonImport\nsleep 2\n"
+           "tap OnEditPath\ntype \"" +
+           wrong +
+           "\"\ntap OnButtonImport\nsleep 2\n"
            "expect text \"Not imported: not Ogg Vorbis, MP3, FLAC or WAV\"\n"
-           "tap OnEditPath\ntype \"" + erase + fs::path(song).filename().string() + "\"\n"
+           "tap OnEditPath\ntype \"" +
+           erase + fs::path(song).filename().string() +
+           "\"\n"
            "tap OnButtonEasy\ntap OnButtonImport\nsleep 0.1\n"
-           "screenshot " + shots + "/import_progress.png\n"
-           "wait popup UI_PopUp_Notification 3000\nexpect text \"Song imported\"\ntap OnButtonConfirmed\nsleep 0.6\n"
-           "expect text \"neon_drive\"\nscreenshot " + shots + "/import_list.png\n"
+           "screenshot " +
+           shots +
+           "/import_progress.png\n"
+           "wait popup UI_PopUp_Notification 3000\nexpect text \"Song imported\"\ntap "
+           "OnButtonConfirmed\nsleep 0.6\n"
+           "expect text \"neon_drive\"\nscreenshot " +
+           shots +
+           "/import_list.png\n"
            "tap OnButtonPlay\nwait scene MainGame 30\nwait scene GameResult 400\n"
            "tap OnButtonHome\nwait scene MenuHome 30\n"
            "open Prefabs/UI_PopUp_Calibration\nwait popup UI_PopUp_Calibration 5\nsleep 1\n"
            "tap OnButtonTap\nsleep 0.5\ntap OnButtonTap\nsleep 0.3\nexpect text \"Taps: 2 of 16\"\n"
-           "screenshot " + shots + "/calibration.png\n";
+           "screenshot " +
+           shots + "/calibration.png\n";
 }
 
 }  // namespace
@@ -64,8 +74,9 @@ TEST(ImportSongScriptTest, ASongImportedFromHomeIsListedAndPlayedToTheEnd) {
     setenv("QUILLFEN_AD_SERVICE", WriteTempFile("ads.json", R"({"FillRate":0})").c_str(), 1);
 
     const std::string shots = QF_BIN_DIR;
-    const CommandResult run = RunQuillfen("script " + WriteTempFile("import.txt", Script(song.string(), shots)) +
-                                          " --headless --max-seconds 4000");
+    const CommandResult run =
+        RunQuillfen("script " + WriteTempFile("import.txt", Script(song.string(), shots)) +
+                    " --headless --max-seconds 4000");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     // Both levels ran to their end: the first song, then the imported one.
     std::size_t ended = 0;

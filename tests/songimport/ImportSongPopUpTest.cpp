@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "HomePopUpFixture.h"
 #include "SongImportSignals.h"
 #include "data/LocalSongCatalogue.h"
 #include "platform/audio/OggVorbisEncoder.h"
@@ -9,10 +10,6 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
-#include "scenes/PopUpTemplates.h"
-#include "startup/QFSceneManager.h"
-#include "support/LevelFixture.h"
-#include "ui/PopUpTestScreen.h"
 #include "ui/UIPopUpImportSong.h"
 
 namespace {
@@ -20,17 +17,10 @@ namespace {
 using namespace Quillfen;
 namespace fs = std::filesystem;
 
-class ImportSongPopUpTest : public QuillfenTest::SceneFixture {
+class ImportSongPopUpTest : public QuillfenTest::HomePopUpFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        PopUpTemplates::RegisterAll();
-        QFSceneManager::Instance();
-        LoadTestScene(1, [](Platform::Scene&) {});
-    }
-    UIPopUpImportSong* Open(PopUpTest::Screen& screen) {
-        return dynamic_cast<UIPopUpImportSong*>(screen.manager->CreatePopUp(
-            UIPopUpImportSong::kResourcePath, PopUpAppearType::None, 0.4f, {}, true, true));
+    static UIPopUpImportSong* Open(PopUpTest::Screen& screen) {
+        return HomePopUpFixture::Open<UIPopUpImportSong>(screen, UIPopUpImportSong::kResourcePath);
     }
     static std::string Stage(const std::string& name, const SongImportTest::Signal& s) {
         const fs::path path = Platform::DataFolder::Path() / "outside" / name;
@@ -87,7 +77,8 @@ TEST_F(ImportSongPopUpTest, ARefusalShowsItsReasonAndStoresNothing) {
     popup->m_inputPath->SetTextWithoutNotify(Stage("short.ogg", SongImportTest::ClickTrack(120, 12)));
     ASSERT_TRUE(popup->m_btnImport->Click());
     StepUntilDone(*popup);
-    EXPECT_EQ(popup->m_txtStatus->text.rfind("Not imported: the music is 12 s long: shorter than 20 s", 0), 0u)
+    EXPECT_EQ(popup->m_txtStatus->text.rfind("Not imported: the music is 12 s long: shorter than 20 s", 0),
+              0u)
         << popup->m_txtStatus->text;
     EXPECT_TRUE(popup->IsShowing());
     EXPECT_TRUE(popup->m_btnImport->interactable);
