@@ -15,6 +15,7 @@
 #include "chart/OsuChartReader.h"
 #include "chart/StepManiaChartReader.h"
 #include "data/LocalSongCatalogue.h"
+#include "songimport/SongFileImport.h"
 #include "platform/audio/MusicFileDecoder.h"
 #include "chart/ClearabilityVerifier.h"
 #include "chart/LevelLayoutWalk.h"
@@ -238,14 +239,7 @@ int RunChartLayout(const ChartLayoutOptions& options) {
 
 // The gun as the level moves it: its range and base speed factor from the remote settings.
 Corvala::ClearabilityVerifier::Limits GunLimits(float roadSpeed) {
-    Corvala::ClearabilityVerifier::Limits gun;
-    gun.roadSpeed = roadSpeed;
-    const RemoteConfigDataModel& remote = GameManager::Instance().RemoteConfigData();
-    gun.gunSpeed = Corvala::ClearabilityVerifier::FingerTopSpeed * remote.PlayerSpeed;
-    const float range = remote.RangeAddToPlayerPos;
-    gun.left = Corvala::TovikConfig::LeftPosLimit - range;
-    gun.right = Corvala::TovikConfig::RightPosLimit + range;
-    return gun;
+    return SongImport::SongFileImport::GunLimits(roadSpeed);
 }
 
 namespace {

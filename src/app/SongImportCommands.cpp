@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/ChartCommands.h"
 #include "app/CommandContext.h"
 #include "chart/ChartParser.h"
-#include "platform/audio/MusicFileDecoder.h"
-#include "songimport/AudioChartMaker.h"
+#include "songimport/SongFileImport.h"
 
 namespace Quillfen::App {
 namespace {
@@ -59,43 +57,26 @@ int RunSongImportAudio(const SongImportAudioOptions& options) {
         return code;
     };
 
-    bar.Show("decoding", 0);
-    Platform::MusicFileDecoder::Pcm pcm;
-    if (Platform::AudioError error = Platform::MusicFileDecoder::Decode(options.file, pcm))
-        return refuse(error.Message, error.Type == Platform::AudioError::Kind::CannotRead ? 1 : 2);
-
+    using SongImport::SongFileImport;
+    const auto progress = [&](SongFileImport::Stage stage, double share) { bar.Show(SongFileImport::StageName(stage), share); };
     SongImport::AudioChartMaker::Options make;
     make.difficulty = *difficulty;
     make.name = options.name.empty() ? std::filesystem::path(options.file).stem().string() : options.name;
-    make.gun = GunLimits(0);
-    SongImport::AudioChartMaker::Result made;
-    std::string error;
-    if (!SongImport::AudioChartMaker::Make(pcm.interleaved, pcm.channels, pcm.sampleRate, make, made, error,
-                                           [&](double p) { bar.Show(p < 0.7 ? "analysing" : "charting", 0.2 + 0.6 * p); }))
-        return refuse(error, 2);
-    pcm = {};  // the analysis is done with it: the encoder decodes again as it goes
-
-    bar.Show("encoding", 0.8);
-    std::string ogg;
-    Platform::MusicFileDecoder::Format format{};
-    if (Platform::AudioError refused = Platform::MusicFileDecoder::ToOggVorbis(options.file, ogg, format))
-        return refuse(refused.Message, refused.Type == Platform::AudioError::Kind::CannotRead ? 1 : 2);
-
-    bar.Show("storing", 0.95);
-    std::optional<SongDataModel> song;
-    if (const int stored = StoreLocalSong(made.imported.song.SongName, "", made.imported.text, ogg, song)) {
+    make.gun = SongFileImport::GunLimits();
+    SongFileImport::Prepared prepared;
+    SongFileImport::Failure failure;
+    if (!SongFileImport::Prepare(options.file, make, prepared, failure, progress))
+        return refuse(failure.reason, failure.code);
+    const std::optional<SongDataModel> song = SongFileImport::Store(prepared, failure, progress);
+    if (!song) {
         bar.Done();
-        return stored;
+        std::fprintf(stderr, "error: %s\n", failure.reason.c_str());
+        return failure.code;
     }
-    bar.Show("done", 1);
     bar.Done();
-    for (const auto& line : made.imported.report) std::fprintf(stderr, "%s\n", line.c_str());
-    char tempo[32] = "no steady beat";
-    if (made.grid) std::snprintf(tempo, sizeof tempo, "%.1f BPM", made.grid->Bpm());
-    std::printf("imported: song ID %d, %s (%zu notes, %s, %s, from %s); play it with: quillfen play --song %d\n",
-                song->ID, Corvala::ChartParser::Printable(song->Name).c_str(), made.imported.song.eventList.size(),
-                SongImport::AudioChartMaker::Name(*difficulty), tempo, Platform::MusicFileDecoder::Name(format),
-                song->ID);
+    for (const auto& line : prepared.made.imported.report) std::fprintf(stderr, "%s\n", line.c_str());
+    std::printf("imported: song ID %d, %s (%s); play it with: quillfen play --song %d\n", song->ID,
+                Corvala::ChartParser::Printable(song->Name).c_str(), SongFileImport::Summary(prepared).c_str(), song->ID);
     return 0;
 }
 

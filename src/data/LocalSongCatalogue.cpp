@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/Enums.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -17,6 +18,10 @@ std::string SongFile(std::int32_t id, const char* extension) {
 }
 
 }  // namespace
+
+ItemPrice LocalSongCatalogue::OwnPrice() {
+    return {static_cast<std::int32_t>(PriceType::Free), 0};
+}
 
 bool LocalSongCatalogue::Load(std::string* error) {
     m_songs.clear();
@@ -39,6 +44,7 @@ bool LocalSongCatalogue::Load(std::string* error) {
     for (SongDataModel& song : stored.Songs) {
         if (song.ID < FirstID || song.SongNameDownload != "local_" + std::to_string(song.ID)) continue;
         m_nextId = std::max(m_nextId, song.ID + 1);
+        song.Price = OwnPrice();  // whatever the file says: the player's own song is theirs
         m_songs.push_back(std::move(song));
     }
     m_nextId = std::max(m_nextId, stored.NextID);
@@ -63,6 +69,7 @@ std::optional<SongDataModel> LocalSongCatalogue::Add(const std::string& name, co
     song.Name = name;
     song.Author = author;
     song.SongNameDownload = "local_" + std::to_string(song.ID);
+    song.Price = OwnPrice();
     const auto music = Platform::DataFolder::Resolve(SongFile(song.ID, ".ogg"));
     const auto chartPath = Platform::DataFolder::Resolve(SongFile(song.ID, ".json"));
     const auto listPath = Platform::DataFolder::Resolve(FileName);

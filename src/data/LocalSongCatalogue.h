@@ -21,6 +21,8 @@ class LocalSongCatalogue {
 public:
     static constexpr const char* FileName = "LocalSongs.json";
     static constexpr std::int32_t FirstID = 100000;
+    // A song the player brought is never for sale: free, always owned.
+    static ItemPrice OwnPrice();
 
     // Reads the list from the data folder; false with the reason when it exists and does not
     // read (the songs are then empty).

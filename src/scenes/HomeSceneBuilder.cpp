@@ -10,6 +10,7 @@
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/ImportSongPopUpBuilder.h"
 #include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 #include "scenes/SongRowBuilder.h"
@@ -169,6 +170,8 @@ void HomeSceneBuilder::Build(Platform::Scene& scene) {
     list->m_songCellView = [](Node& content) { return SongRowBuilder::Build(content); };
     list->m_objEmpty = &S::Label(scene, window, "Empty", Place::TopBand(headerHeight + 80, 200, 40), S::Term("HOME_EMPTY_TAB"), 44,
                                  S::TextDim)->GetNode();
+    // The player's own songs: made from a music file.
+    ImportSongPopUpBuilder::BuildHomeButton(scene, *canvas, *list);
 
     auto* home = canvas->AddComponent<UIMenuHomeController>();
     home->m_objThemes = themeObjects;

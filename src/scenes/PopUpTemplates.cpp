@@ -9,6 +9,7 @@
 #include "scenes/ChestPopUpBuilder.h"
 #include "scenes/DailyRewardPopUpBuilder.h"
 #include "scenes/GMToolPopUpBuilder.h"
+#include "scenes/ImportSongPopUpBuilder.h"
 #include "scenes/LeaderboardSongPopUpBuilder.h"
 #include "scenes/PopUpLook.h"
 #include "scenes/SettingPopUpBuilder.h"
@@ -21,6 +22,7 @@
 #include "ui/UIPopUpChest.h"
 #include "ui/UIPopUpDailyReward.h"
 #include "ui/UIPopUpGameConsent.h"
+#include "ui/UIPopUpImportSong.h"
 #include "ui/UIPopUpLeaderboardSong.h"
 #include "ui/UIPopUpNotification.h"
 #include "ui/UIPopUpPause.h"
@@ -223,6 +225,7 @@ void PopUpTemplates::RegisterAll() {
     UIPopUpResources::Register(UIPopUpLeaderboardSong::kResourcePath, {"", LeaderboardSongPopUpBuilder::Build});
     UIPopUpResources::Register(GMManager::kResourcePath, {"", GMToolPopUpBuilder::Build});
     UIPopUpResources::Register(UIPopUpPause::kResourcePath, {"", BuildPause});
+    UIPopUpResources::Register(UIPopUpImportSong::kResourcePath, {"", ImportSongPopUpBuilder::Build});
 }
 
 }  // namespace Quillfen

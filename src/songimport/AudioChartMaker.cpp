@@ -1,6 +1,7 @@
 #include "songimport/AudioChartMaker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "chart/TovikConfig.h"
@@ -11,21 +12,53 @@ namespace {
 using Hit = Corvala::ImportedChart::HitObject;
 
 struct Density {
-    double minBeats;      // closest two notes may be, in beats
-    double minSeconds;    // and in seconds, whatever the tempo
+    double perSecond;     // notes a second at most
+    double minSeconds;    // closest two notes may be
     double minStrength;   // share of the strong onsets' strength a note needs
 };
 
 Density DensityOf(AudioChartMaker::Difficulty d) {
     switch (d) {
         case AudioChartMaker::Difficulty::Easy:
-            return {1.0, 0.45, 0.35};
+            return {0.7, 0.4, 0.2};
         case AudioChartMaker::Difficulty::Normal:
-            return {0.5, 0.25, 0.2};
+            return {1.2, 0.25, 0.12};
         case AudioChartMaker::Difficulty::Hard:
             break;
     }
-    return {0.25, 0.15, 0.08};
+    return {4.0, 0.15, 0.08};
+}
+
+// How much a place in the bar counts when notes are chosen: a player expects the first beat of
+// a bar, then its middle, then the other beats, before eighths and the rest.
+constexpr double kBarWeight = 4, kHalfBarWeight = 3, kBeatWeight = 2, kEighthWeight = 1, kFinerWeight = 0.5,
+                 kOffGridWeight = 0.3;
+constexpr double kOnGrid = 0.03;
+
+// Which beat of four starts the bar: the one with the most low-band rises (the kick drum's).
+int BarPhase(const std::vector<OnsetDetector::Onset>& onsets, const TempoEstimator::BeatGrid& grid) {
+    std::array<double, 4> low{};
+    for (const auto& o : onsets) {
+        const double beats = (o.time - grid.phase) / grid.period;
+        const double k = std::round(beats);
+        if (std::abs(beats - k) * grid.period >= kOnGrid) continue;
+        low[static_cast<std::size_t>(((static_cast<long long>(k) % 4) + 4) % 4)] += o.strength * o.bandStrength[0];
+    }
+    return static_cast<int>(std::max_element(low.begin(), low.end()) - low.begin());
+}
+
+double PlaceWeight(double time, const std::optional<TempoEstimator::BeatGrid>& grid, int barPhase) {
+    if (!grid) return 1;
+    const double beats = (time - grid->phase) / grid->period;
+    const double k = std::round(beats);
+    if (std::abs(beats - k) * grid->period < kOnGrid) {
+        const auto beat = ((static_cast<long long>(k) - barPhase) % 4 + 4) % 4;
+        return beat == 0 ? kBarWeight : beat == 2 ? kHalfBarWeight : kBeatWeight;
+    }
+    const double half = std::round(beats * 2) / 2;
+    if (std::abs(beats - half) * grid->period < kOnGrid) return kEighthWeight;
+    if (grid->Snap(time, kOnGrid)) return kFinerWeight;
+    return kOffGridWeight;
 }
 
 // A held note needs its sound kept at this share of the hit's energy for this long.
@@ -80,25 +113,35 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
     auto p90 = strengths.begin() + static_cast<std::ptrdiff_t>(strengths.size() * 9 / 10);
     std::nth_element(strengths.begin(), p90, strengths.end());
     const float minStrength = static_cast<float>(density.minStrength) * *p90;
-    const double minGap = std::max(density.minSeconds, grid ? density.minBeats * grid->period : 0.0) - 1e-6;
+    const double minGap = density.minSeconds - 1e-6;
+    const auto most = static_cast<std::size_t>(std::max(2.0, density.perSecond * a.seconds));
+    const int barPhase = grid ? BarPhase(a.onsets, *grid) : 0;
 
-    // Strongest first, each kept when no kept note is too close.
-    std::vector<OnsetDetector::Onset> candidates;
+    // The most telling first (strength, band and place in the bar), each kept when no kept note
+    // is too close, until the difficulty has as many as it asks for.
+    struct Candidate {
+        OnsetDetector::Onset onset;
+        double salience;
+    };
+    std::vector<Candidate> candidates;
     for (auto o : a.onsets) {
         if (o.strength < minStrength) continue;
+        const double salience = o.Weight() * PlaceWeight(o.time, grid, barPhase);
         if (grid)
             if (auto snapped = grid->Snap(o.time, SnapTolerance)) o.time = *snapped;
-        candidates.push_back(o);
+        candidates.push_back({o, salience});
     }
-    std::sort(candidates.begin(), candidates.end(), [](const auto& x, const auto& y) { return x.strength > y.strength; });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& x, const auto& y) { return x.salience > y.salience; });
     std::vector<OnsetDetector::Onset> kept;
     std::vector<double> times;  // sorted
     for (const auto& c : candidates) {
-        auto it = std::lower_bound(times.begin(), times.end(), c.time);
-        if (it != times.end() && *it - c.time < minGap) continue;
-        if (it != times.begin() && c.time - *(it - 1) < minGap) continue;
-        times.insert(it, c.time);
-        kept.push_back(c);
+        if (kept.size() >= most) break;
+        auto it = std::lower_bound(times.begin(), times.end(), c.onset.time);
+        if (it != times.end() && *it - c.onset.time < minGap) continue;
+        if (it != times.begin() && c.onset.time - *(it - 1) < minGap) continue;
+        times.insert(it, c.onset.time);
+        kept.push_back(c.onset);
     }
     std::sort(kept.begin(), kept.end(), [](const auto& x, const auto& y) { return x.time < y.time; });
 
@@ -182,8 +225,9 @@ std::vector<double> AudioChartMaker::SectionStarts(const OnsetDetector::Analysis
     return starts;
 }
 
-bool AudioChartMaker::Make(const std::vector<float>& interleaved, int channels, int sampleRate, const Options& options,
-                           Result& out, std::string& error, const std::function<void(double)>& progress) {
+bool AudioChartMaker::Chart(const std::vector<float>& interleaved, int channels, int sampleRate,
+                            const Options& options, Result& out, std::string& error,
+                            const std::function<void(double)>& progress) {
     const double seconds =
         channels > 0 && sampleRate > 0 ? static_cast<double>(interleaved.size()) / channels / sampleRate : 0;
     if (seconds < MinSeconds) {
@@ -212,8 +256,23 @@ bool AudioChartMaker::Make(const std::vector<float>& interleaved, int channels, 
     r.chart.objects = std::move(notes);
     r.chart.sectionStarts = SectionStarts(r.analysis, r.grid);
     r.chart.durationNote = DurationNoteFor(r.grid);
-    if (!Corvala::ChartImporter::Build(r.chart, options.gun, static_cast<float>(seconds), r.imported, error))
+    if (progress) progress(1.0);
+    out = std::move(r);
+    return true;
+}
+
+bool AudioChartMaker::Verify(Result& result, const Options& options, std::string& error) {
+    return Corvala::ChartImporter::Build(result.chart, options.gun, static_cast<float>(result.analysis.seconds),
+                                         result.imported, error);
+}
+
+bool AudioChartMaker::Make(const std::vector<float>& interleaved, int channels, int sampleRate, const Options& options,
+                           Result& out, std::string& error, const std::function<void(double)>& progress) {
+    Result r;
+    if (!Chart(interleaved, channels, sampleRate, options, r, error,
+               [&](double p) { if (progress) progress(0.95 * p); }))
         return false;
+    if (!Verify(r, options, error)) return false;
     if (progress) progress(1.0);
     out = std::move(r);
     return true;

@@ -40,7 +40,14 @@ public:
         Corvala::ChartImporter::Result imported;  // the chart as stored
     };
 
-    // The notes of the song: false with the reason when there is nothing to chart.
+    // The notes of the song (result.chart), before the verdict: false with the reason when there
+    // is nothing to chart. Touches no shared state, so it may run on any thread.
+    static bool Chart(const std::vector<float>& interleaved, int channels, int sampleRate, const Options& options,
+                      Result& out, std::string& error, const std::function<void(double)>& progress = {});
+    // The verdict and verification of result.chart into result.imported. The layout walk it runs
+    // uses the level's process-wide state: main thread only.
+    static bool Verify(Result& result, const Options& options, std::string& error);
+    // Both.
     static bool Make(const std::vector<float>& interleaved, int channels, int sampleRate, const Options& options,
                      Result& out, std::string& error, const std::function<void(double)>& progress = {});
 

@@ -106,6 +106,19 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
         if (progress && f % 4096 == 0) progress(0.8 * static_cast<double>(f) / static_cast<double>(frames));
     }
 
+    // Each band to its own scale (the loudest of its rises, leaving out the odd outlier), so a hit
+    // in a quiet band counts as much as one in a busy band, and no band counts for its width.
+    std::array<float, Bands> bandScale{};
+    std::vector<float> values(frames);
+    for (std::size_t k = 0; k < Bands; ++k) {
+        for (std::size_t f = 0; f < frames; ++f) values[f] = bandFlux[f][k];
+        auto top = values.begin() + static_cast<std::ptrdiff_t>(frames * 99 / 100);
+        std::nth_element(values.begin(), top, values.end());
+        bandScale[k] = std::max(1e-6f, *top);
+    }
+    for (auto& bf : bandFlux)
+        for (std::size_t k = 0; k < Bands; ++k) bf[k] /= bandScale[k];
+
     // The local median the novelty stands above; a floor relative to the loudest rise keeps the
     // steady hiss of noise and the last bits of a fade from becoming notes.
     const int span = std::max(1, static_cast<int>(kMedianSpan / a.frameSeconds));
@@ -163,6 +176,7 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
         o.strength = v;
         const auto& bf = bandFlux[f];
         o.band = static_cast<int>(std::max_element(bf.begin(), bf.end()) - bf.begin());
+        o.bandStrength = bf;
         if (!a.onsets.empty() && o.time - a.onsets.back().time < kMinOnsetGap) {
             if (o.strength > a.onsets.back().strength) a.onsets.back() = o;
             continue;

@@ -6,6 +6,11 @@
 namespace Quillfen::SongImport {
 namespace {
 
+// An onset this close to a beat counts as on it.
+constexpr double kOnGrid = 0.03;
+// How much the in-between beats must carry, against the beats, for the faster tempo to be the beat.
+constexpr double kFasterShare = 0.4;
+
 constexpr double kSubdivisions[] = {0.0, 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 0.75, 1.0};
 
 // Distance in beats to the nearest beat, half or third of a beat: what counts as on the grid.
@@ -107,6 +112,39 @@ std::optional<TempoEstimator::BeatGrid> TempoEstimator::Estimate(const OnsetDete
     for (int i = 0; i < 4; ++i)
         if (!Fit(a.onsets, grid.period, grid.phase)) return std::nullopt;
     if (grid.Bpm() < MinBpm * 0.9 || grid.Bpm() > MaxBpm * 1.1) return std::nullopt;
+
+    // Twice the tempo or half of it repeats as well; which one is the beat? At the slower of the
+    // two, the faster one's extra beats fall half way between beats: when they carry about as much
+    // as the beats themselves (a snare on two and four, clicks on every beat) the faster tempo is
+    // the beat, when they are light (the hats between the beats) the slower one is.
+    // The strength of the onsets on a grid's beats (offset 0) or half way between them (0.5);
+    // lowBand: of their low band alone.
+    auto sumOn = [&](double period, double phase, double offset, bool lowBand) {
+        double sum = 0;
+        for (const auto& x : a.onsets) {
+            const double beats = (x.time - phase) / period - offset;
+            if (std::abs(beats - std::round(beats)) * period < kOnGrid)
+                sum += lowBand ? x.strength * x.bandStrength[0] : x.Weight();
+        }
+        return sum;
+    };
+    const bool canDouble = grid.Bpm() * 2 <= MaxBpm * 1.05;
+    const bool canHalve = grid.Bpm() / 2 >= MinBpm * 0.95;
+    if (canDouble || canHalve) {
+        const double slow = canDouble ? grid.period : grid.period * 2;
+        const double onBeats = sumOn(slow, grid.phase, 0, false), between = sumOn(slow, grid.phase, 0.5, false);
+        if (std::min(onBeats, between) >= kFasterShare * std::max(onBeats, between)) {
+            grid.period = slow / 2;
+        } else {
+            grid.period = slow;
+            if (between > onBeats) grid.phase += slow / 2;
+        }
+        if (!Fit(a.onsets, grid.period, grid.phase)) return std::nullopt;
+    }
+    // The beat, not the off-beat: the kicks fall on it. A grid started on a loud off-beat hat
+    // moves half a beat when more of the low band's rises lie half way between its beats.
+    if (sumOn(grid.period, grid.phase, 0.5, true) > 1.2 * sumOn(grid.period, grid.phase, 0, true))
+        grid.phase += grid.period / 2;
 
     double on = 0, all = 0;
     for (const auto& x : a.onsets) {

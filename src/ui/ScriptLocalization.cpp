@@ -20,4 +20,9 @@ std::string ScriptLocalization::CONSENT_TEXT() { return Get("CONSENT_TEXT"); }
 std::string ScriptLocalization::CONSENT_ACCEPT() { return Get("CONSENT_ACCEPT"); }
 std::string ScriptLocalization::CONSENT_DECLINE() { return Get("CONSENT_DECLINE"); }
 
+std::string ScriptLocalization::Fill(std::string text, const std::string& key, const std::string& value) {
+    if (const auto at = text.find(key); at != std::string::npos) text.replace(at, key.size(), value);
+    return text;
+}
+
 }  // namespace Quillfen

@@ -21,6 +21,8 @@ public:
     static std::string CONSENT_DECLINE();
 
     static std::string Get(const std::string& term);
+    // A translated text with its place holder ("{0}") replaced by a value.
+    static std::string Fill(std::string text, const std::string& key, const std::string& value);
 };
 
 }  // namespace Quillfen

@@ -5,25 +5,23 @@
 
 #include "audio/SoundManager.h"
 #include "level/HitTiming.h"
+#include "platform/engine/Node.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/ScriptLocalization.h"
 #include "ui/UIPopUpManager.h"
 
 namespace Quillfen {
+
+using L = ScriptLocalization;
 namespace {
 
 std::string Signed(int ms) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%+d ms", ms);
     return buf;
-}
-
-// "{0}" in a translated text replaced by a value.
-std::string Fill(std::string text, const std::string& key, const std::string& value) {
-    if (const auto at = text.find(key); at != std::string::npos) text.replace(at, key.size(), value);
-    return text;
 }
 
 }  // namespace
@@ -62,22 +60,29 @@ void UIPopUpCalibration::OnButtonConfirm() {
 }
 
 void UIPopUpCalibration::UpdateView() {
-    if (m_txtTitle != nullptr) m_txtTitle->text = ScriptLocalization::Get("CALIBRATION_TITLE");
+    if (m_txtTitle != nullptr) m_txtTitle->text = L::Get("CALIBRATION_TITLE");
     if (m_txtCurrent != nullptr)
-        m_txtCurrent->text = Fill(ScriptLocalization::Get("CALIBRATION_CURRENT"), "{0}",
-                                  Signed(Corvala::HitTiming::AudioOffsetMs()));
+        m_txtCurrent->text =
+            L::Fill(L::Get("CALIBRATION_CURRENT"), "{0}", Signed(Corvala::HitTiming::AudioOffsetMs()));
     if (m_txtStatus != nullptr) {
         if (const auto s = m_calibration.Suggestion()) {
-            m_txtStatus->text = Fill(Fill(ScriptLocalization::Get("CALIBRATION_SUGGESTED"), "{0}",
-                                          Signed(m_calibration.SuggestedOffsetMs())),
-                                     "{1}", std::to_string(static_cast<int>(std::lround(s->spreadMs))) + " ms");
+            m_txtStatus->text = L::Fill(
+                L::Fill(L::Get("CALIBRATION_SUGGESTED"), "{0}", Signed(m_calibration.SuggestedOffsetMs())),
+                "{1}", std::to_string(static_cast<int>(std::lround(s->spreadMs))) + " ms");
         } else {
-            m_txtStatus->text = Fill(Fill(ScriptLocalization::Get("CALIBRATION_TAPS"), "{0}",
-                                          std::to_string(m_calibration.Taps())),
-                                     "{1}", std::to_string(Corvala::TapCalibration::TapsNeeded));
+            m_txtStatus->text =
+                L::Fill(L::Fill(L::Get("CALIBRATION_TAPS"), "{0}", std::to_string(m_calibration.Taps())),
+                        "{1}", std::to_string(Corvala::TapCalibration::TapsNeeded));
         }
     }
-    if (m_btnConfirm != nullptr) m_btnConfirm->interactable = m_calibration.Ready();
+    if (m_btnConfirm != nullptr) {
+        // Dimmed until the taps are enough for a suggestion.
+        m_btnConfirm->interactable = m_calibration.Ready();
+        if (auto* image = m_btnConfirm->GetNode().GetComponent<Platform::Image>()) {
+            image->color.a = m_calibration.Ready() ? 1.0f : 0.4f;
+            image->gradientBottom.a = image->color.a;
+        }
+    }
 }
 
 void CalibrationSuggestion::Start() {
@@ -87,8 +92,8 @@ void CalibrationSuggestion::Start() {
     Corvala::HitTiming::ForgetKept();
     UIPopUpManager* popups = m_popups;
     popups->CreateNotificationPopUp(
-        ScriptLocalization::Get("CALIBRATION_SUGGEST_TITLE"),
-        Fill(ScriptLocalization::Get("CALIBRATION_SUGGEST_TEXT"), "{0}", Signed(off)), [popups] {
+        L::Get("CALIBRATION_SUGGEST_TITLE"), L::Fill(L::Get("CALIBRATION_SUGGEST_TEXT"), "{0}", Signed(off)),
+        [popups] {
             popups->CreatePopUp(UIPopUpCalibration::kResourcePath, PopUpAppearType::ScaleSmallToBig,
                                 UIPopUpManager::kAppearTime, {}, true, true);
         });

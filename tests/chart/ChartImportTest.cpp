@@ -243,3 +243,17 @@ TEST(LocalSongCatalogueTest, SongsOutsideOurNumberingAreIgnoredAndIdsNeverRepeat
     EXPECT_EQ(added->ID, 100007);
     EXPECT_TRUE(fs::exists(Quillfen::Platform::DataFolder::Path() / "Music" / "local_100007.ogg"));
 }
+
+TEST(LocalSongCatalogueTest, ThePlayersOwnSongsAreFreeWhateverTheListSays) {
+    const fs::path list = Quillfen::Platform::DataFolder::Path() / Quillfen::LocalSongCatalogue::FileName;
+    WriteBytes(list, R"({"NextID":100001,"Songs":[{"ID":100000,"Name":"Mine","SongNameDownload":"local_100000",
+                        "Price":{"Type":2,"Value":200}}]})");
+    Quillfen::LocalSongCatalogue catalogue;
+    ASSERT_TRUE(catalogue.Load());
+    ASSERT_EQ(catalogue.Songs().size(), 1u);
+    EXPECT_EQ(catalogue.Songs()[0].Price.Type, static_cast<std::int32_t>(Quillfen::PriceType::Free));
+    std::string error;
+    const auto added = catalogue.Add("New", "", "{}", "OggS", error);
+    ASSERT_TRUE(added) << error;
+    EXPECT_EQ(added->Price.Type, static_cast<std::int32_t>(Quillfen::PriceType::Free));
+}

@@ -3,15 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "HomePopUpFixture.h"
 #include "app/GameWindow.h"
 #include "level/HitTiming.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/Text.h"
 #include "scenes/HomeSceneBuilder.h"
-#include "scenes/PopUpTemplates.h"
-#include "startup/QFSceneManager.h"
-#include "support/LevelFixture.h"
-#include "ui/PopUpTestScreen.h"
 #include "ui/UIPopUpCalibration.h"
 #include "ui/UIPopUpNotification.h"
 
@@ -19,17 +16,10 @@ namespace {
 
 using namespace Quillfen;
 
-class CalibrationPopUpTest : public QuillfenTest::SceneFixture {
+class CalibrationPopUpTest : public QuillfenTest::HomePopUpFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        PopUpTemplates::RegisterAll();
-        QFSceneManager::Instance();
-        LoadTestScene(1, [](Platform::Scene&) {});
-    }
     UIPopUpCalibration* Open(PopUpTest::Screen& screen) {
-        auto* popup = dynamic_cast<UIPopUpCalibration*>(screen.manager->CreatePopUp(
-            UIPopUpCalibration::kResourcePath, PopUpAppearType::None, 0.4f, {}, true, true));
+        auto* popup = HomePopUpFixture::Open<UIPopUpCalibration>(screen, UIPopUpCalibration::kResourcePath);
         if (popup != nullptr) popup->PlayClick = [this] { ++clicks; };
         return popup;
     }

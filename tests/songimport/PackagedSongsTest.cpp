@@ -63,25 +63,38 @@ Figure Compare(const std::string& song, AudioChartMaker::Difficulty difficulty) 
     return figure;
 }
 
-class PackagedSongs : public testing::TestWithParam<const char*> {};
+struct SongCase {
+    const char* song;
+    double easy;    // share reached, a few points below the measured figure
+    double normal;
+};
+
+// The hand-made charts are a thinned pick of the song's lead melody, snares and bar kicks, so no
+// chart of the audio alone can meet them note for note: even the composition's own melody notes
+// are in them only two times out of three to nine out of ten. Measured at the density of each
+// difficulty (normal comes close to the hand-made charts' own): the bounds guard what is reached.
+class PackagedSongs : public testing::TestWithParam<SongCase> {};
 
 TEST_P(PackagedSongs, NotesFromTheAudioMeetTheHandMadeChart) {
-    for (auto d : {AudioChartMaker::Difficulty::Easy, AudioChartMaker::Difficulty::Normal}) {
-        const Figure f = Compare(GetParam(), d);
-        std::printf("%s %s: %zu of %zu notes within 50 ms of the hand-made chart (%.1f %%)\n", GetParam(),
+    const SongCase c = GetParam();
+    for (auto [d, floor] : {std::pair{AudioChartMaker::Difficulty::Easy, c.easy},
+                            std::pair{AudioChartMaker::Difficulty::Normal, c.normal}}) {
+        const Figure f = Compare(c.song, d);
+        std::printf("%s %s: %zu of %zu notes within 50 ms of the hand-made chart (%.1f %%)\n", c.song,
                     AudioChartMaker::Name(d), f.near, f.generated, 100 * f.Share());
         EXPECT_GT(f.generated, 20u);
-        // The hand-made charts pick some of the song's hits (kicks on the half bar, the melody)
-        // and leave its hats and chords: measured 23 to 71 %, guarded well below.
-        EXPECT_GE(f.Share(), 0.2) << AudioChartMaker::Name(d);
+        EXPECT_GE(f.Share(), floor) << AudioChartMaker::Name(d);
         // Where a note meets one of the chart, it is on the same hit (the tape song wobbles a little).
         EXPECT_LT(f.worstNear, 0.045);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, PackagedSongs,
-                         testing::Values("broken_circuit", "circuit_runner", "floor_lights", "neon_drive",
-                                         "pixel_quest", "rainy_tape", "star_cartridge", "sunset_arcade"));
+                         testing::Values(SongCase{"broken_circuit", 0.66, 0.57}, SongCase{"circuit_runner", 0.66, 0.60},
+                                         SongCase{"floor_lights", 0.50, 0.43}, SongCase{"neon_drive", 0.65, 0.58},
+                                         SongCase{"pixel_quest", 0.56, 0.59}, SongCase{"rainy_tape", 0.65, 0.57},
+                                         SongCase{"star_cartridge", 0.53, 0.56}, SongCase{"sunset_arcade", 0.51, 0.47}),
+                         [](const auto& info) { return std::string(info.param.song); });
 
 }  // namespace
 }  // namespace Quillfen::SongImport

@@ -57,6 +57,27 @@ TEST_P(ClickTempo, TempoWithinOneBpmAndOnsetsWithinTenMilliseconds) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, ClickTempo, testing::Range(0, 4));
 
+// Rock beats at 136 BPM repeat as well at 68; a house beat's loud off-beat hat is not the beat.
+TEST(SongAnalysis, TheBeatIsTheKickAndSnareOneNotItsHalfOrItsOffBeat) {
+    struct Case {
+        const char* name;
+        Signal signal;
+        double bpm;
+    };
+    const std::vector<Case> cases = {
+        {"kick on one and three, snare on two and four", SongImportTest::Drums(136, 30, {0, 2}, 0.2f), 136},
+        {"kick on every beat, loud hat between", SongImportTest::Drums(124, 30, {0, 1, 2, 3}, 0.9f), 124},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto grid = TempoEstimator::Estimate(Analyse(c.signal));
+        ASSERT_TRUE(grid.has_value());
+        EXPECT_NEAR(grid->Bpm(), c.bpm, 1.0);
+        const double beats = (c.signal.hits.front() - grid->phase) / grid->period;
+        EXPECT_NEAR(beats, std::round(beats), 0.05);
+    }
+}
+
 TEST(SongAnalysis, SwungOffBeatsStayWhereTheyAreInTheChart) {
     const Signal s = SongImportTest::Swung(100, 25);
     const auto a = Analyse(s);

@@ -1,5 +1,6 @@
 #include "SongImportSignals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -35,6 +36,32 @@ Signal Swung(double bpm, double seconds) {
         times.push_back(t + beat * 2.0 / 3.0);
     }
     return Clicks(times, seconds);
+}
+
+Signal Drums(double bpm, double seconds, const std::vector<int>& kickBeats, float hatLevel) {
+    Signal s = Silence(seconds);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    auto add = [&](double t, double length, auto sample) {
+        const auto start = static_cast<std::size_t>(std::lround(t * s.rate));
+        for (int n = 0; n < static_cast<int>(length * s.rate) && start + static_cast<std::size_t>(n) < s.samples.size(); ++n)
+            s.samples[start + static_cast<std::size_t>(n)] += sample(static_cast<double>(n) / s.rate);
+    };
+    const double beat = 60.0 / bpm;
+    for (int i = 0; 0.5 + (i + 1) * beat < seconds; ++i) {
+        const double t = 0.5 + i * beat;
+        if (std::find(kickBeats.begin(), kickBeats.end(), i % 4) != kickBeats.end()) {
+            // A kick's pitch falls from 150 to 50 Hz as it dies away.
+            add(t, 0.15, [](double x) {
+                const double phase = 2 * 3.14159265 * (50 * x + 100 * 0.02 * (1 - std::exp(-x / 0.02)));
+                return static_cast<float>(0.9 * std::exp(-x / 0.06) * std::sin(phase));
+            });
+            s.hits.push_back(t);
+        }
+        if (i % 2 == 1) add(t, 0.12, [&](double x) { return static_cast<float>(0.9 * std::exp(-x / 0.04)) * noise(random); });
+        add(t + beat / 2, 0.02, [&](double x) { return hatLevel * static_cast<float>(std::exp(-x / 0.004)) * noise(random); });
+    }
+    return s;
 }
 
 Signal Silence(double seconds) {

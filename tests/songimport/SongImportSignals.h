@@ -19,6 +19,9 @@ Signal ClickTrack(double bpm, double seconds, double start = 0.5);
 // Beats with a swung off-beat two thirds of the way to the next beat.
 Signal Swung(double bpm, double seconds);
 Signal Silence(double seconds);
+// A drum kit at a tempo: a low kick on every beat of the bar listed in kickBeats (0-3), a snare
+// (a long noise burst) on beats 1 and 3, and a bright hat half way between beats at hatLevel.
+Signal Drums(double bpm, double seconds, const std::vector<int>& kickBeats, float hatLevel);
 Signal WhiteNoise(double seconds, std::uint32_t seed = 7);
 
 }  // namespace Quillfen::SongImportTest
