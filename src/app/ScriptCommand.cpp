@@ -10,6 +10,7 @@
 #include "app/CommandContext.h"
 #include "app/GameSession.h"
 #include "app/HeadlessPlay.h"
+#include "app/OnlineConnection.h"
 #include "app/ScriptParser.h"
 #include "app/ScriptRunner.h"
 
@@ -83,6 +84,10 @@ int RunScript(const CommandContext& context, const std::string& file, bool headl
         std::fprintf(stderr, "error: %s: %s\n", file.c_str(), parsed.error->message.c_str());
         return 2;
     }
+    // A script plays the game as it starts for a player: with its online services.
+    std::string onlineError;
+    if (!OnlineConnection::Connect(context.onlineUrl, onlineError))
+        std::fprintf(stderr, "warning: playing without online services: %s\n", onlineError.c_str());
     int exitCode = ScriptRunner::kExitPassed;
     GameSession::Result result = Play(parsed.steps, headless, exitCode);
     if (result.status == GameSession::Status::NoDisplay && !headless) {

@@ -102,7 +102,7 @@ void SocialLoginService::Post(const std::string& path, std::string body, HttpCli
     call.Headers.push_back("Content-Type: application/json");
     call.Body = std::move(body);
     ++m_requests;
-    HttpClient::Instance().Send(call, RequestOptions(), std::move(done));
+    HttpClient::Instance().Send(call, RequestOptions(), OnlineSuite::CountedAnswer(std::move(done)));
 }
 
 void SocialLoginService::LogInWithReadPermissions(const std::vector<std::string>& permissions,
@@ -174,14 +174,14 @@ void SocialLoginService::API(const std::string& graphPath, std::function<void(co
     call.Url = m_address + "/social" + graphPath;
     call.Headers.push_back("Authorization: Bearer " + m_token->TokenString);
     ++m_requests;
-    HttpClient::Instance().Send(call, RequestOptions(), [done = std::move(done)](const HttpClient::Response& r) {
+    HttpClient::Instance().Send(call, RequestOptions(), OnlineSuite::CountedAnswer([done = std::move(done)](const HttpClient::Response& r) {
         GraphResult result;
         if (r.Result == HttpClient::State::Success)
             result.Texture =
                 PngImage::Decode(std::span(reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()));
         if (!result.Texture) result.Error = ErrorMessage(r);
         done(result);
-    });
+    }));
 }
 
 void SocialLoginService::CreateAccount(const std::string& name, const std::string& password,
