@@ -12,6 +12,7 @@
 #include "scenes/PopUpLook.h"
 #include "scenes/SettingPopUpBuilder.h"
 #include "scenes/ShopPopUpBuilder.h"
+#include "scenes/SignInPopUpBuilder.h"
 #include "startup/GameInitializer.h"
 #include "ui/ScriptLocalization.h"
 #include "ui/GMManager.h"
@@ -26,6 +27,7 @@
 #include "ui/UIPopUpResources.h"
 #include "ui/UIPopUpSetting.h"
 #include "ui/UIPopUpShop.h"
+#include "ui/UIPopUpSignIn.h"
 
 namespace Quillfen {
 namespace {
@@ -207,6 +209,8 @@ void PopUpTemplates::RegisterAll() {
     UIPopUpResources::Register(UIPopUpLeaderboardSong::kResourcePath, {"", LeaderboardSongPopUpBuilder::Build});
     UIPopUpResources::Register(GMManager::kResourcePath, {"", GMToolPopUpBuilder::Build});
     UIPopUpResources::Register(UIPopUpPause::kResourcePath, {"", BuildPause});
+    // The account, opened from the settings.
+    UIPopUpResources::Register(UIPopUpSignIn::kResourcePath, {"", SignInPopUpBuilder::Build});
 }
 
 }  // namespace Quillfen

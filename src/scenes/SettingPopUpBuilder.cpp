@@ -24,7 +24,7 @@ using S = Corvala::SceneStyle;
 using Place = UiFactory::Place;
 using Align = Platform::Text::Alignment;
 
-constexpr float kWidth = 900, kHeight = 1360, kRowHeight = 120;
+constexpr float kWidth = 900, kHeight = 1480, kRowHeight = 120;
 
 // A box whose top-left corner sits `left`, `top` units in from its parent's top-left corner.
 Place TopLeft(float left, float top, float width, float height) {
@@ -75,13 +75,25 @@ void SettingsPage(UIPopUpSetting& popup, Node& panel) {
                       "OnButtonLanguage", {}, S::Cyan, S::CyanDeep, 38);
     popup.m_txtLanguage = choose->GetNode().GetComponentInChildren<Platform::Text>(true);
 
+    // The account: sign in (or the signed-in name) opens the account popup.
+    Node* account = UiFactory::CreateBox(scene, "AccountRow", page, Place::TopBand(210 + 4 * kRowHeight, kRowHeight - 16, 60));
+    UiFactory::AddPanel(*account, {1, 1, 1, 0.06f}, {1, 1, 1, 0.03f}, 30)->raycastTarget = false;
+    TermLabel(popup, *account, "Name", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0}, {-340, 0}}, "SETTING_ACCOUNT", 46,
+              S::Text, Align::MiddleLeft, true);
+    Platform::Button* signIn =
+        S::PillButton(scene, account, "ButtonAccount", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {300, 80}}, "",
+                      "OnButtonAccount", {}, S::Pink, S::PinkDeep, 36);
+    popup.m_txtAccount = signIn->GetNode().GetComponentInChildren<Platform::Text>(true);
+    popup.m_txtAccount->resizeTextForBestFit = true;
+    popup.m_txtAccount->resizeTextMinSize = 24;
+
     // The links, two by two.
     const char* links[][2] = {{"OnButtonRateUs", "SETTING_RATE"},
                               {"OnButtonMoregame", "SETTING_MORE_GAMES"},
                               {"OnButtonTerm", "SETTING_TERMS"},
                               {"OnButtonPolicy", "SETTING_PRIVACY"}};
     for (int i = 0; i < 4; ++i) {
-        const float left = 60 + static_cast<float>(i % 2) * 400, top = 740 + static_cast<float>(i / 2) * 130;
+        const float left = 60 + static_cast<float>(i % 2) * 400, top = 860 + static_cast<float>(i / 2) * 130;
         Platform::Button* link = S::PillButton(scene, page, std::string(links[i][0]).substr(2),
                                                TopLeft(left, top, 380, 106), S::Term(links[i][1]), links[i][0], {},
                                                PopUpLook::kSecondary, PopUpLook::kSecondary, 38);
@@ -89,7 +101,7 @@ void SettingsPage(UIPopUpSetting& popup, Node& panel) {
     }
 
     // The tester's GM tool; the button hides itself outside debug mode.
-    Platform::Button* gm = S::PillButton(scene, page, "ButtonGMTool", TopLeft(60, 1010, 780, 90), "GM Tool",
+    Platform::Button* gm = S::PillButton(scene, page, "ButtonGMTool", TopLeft(60, 1130, 780, 90), "GM Tool",
                                          "OnButtonGMTool", {}, S::Gold, S::GoldDeep, 38);
     gm->GetNode().AddComponent<UIButtonGMTool>();
     gm->GetNode().SetActive(QFGameConfig::Instance().IsDebugMode);

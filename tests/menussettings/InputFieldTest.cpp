@@ -78,4 +78,29 @@ TEST(InputFieldTest, TypingReachesOnlyTheFocusedFieldAndReturnEndsTheEdit) {
     SceneLoader::Shutdown();
 }
 
+TEST(InputFieldTest, APasswordFieldShowsOneAsteriskPerCharacterAndKeepsWhatWasTyped) {
+    EXPECT_EQ(InputField::Displayed("pässwörd", InputField::InputType::Password, "*"), "********");
+    EXPECT_EQ(InputField::Displayed("", InputField::InputType::Password, "*"), "");
+    EXPECT_EQ(InputField::Displayed("open", InputField::InputType::Standard, "*"), "open");
+
+    MenusTest::Screen screen;
+    Node* node = SceneLoader::ActiveScene()->CreateNode("Password");
+    node->AddComponent<Button>();
+    auto* text = node->AddComponent<Text>();
+    auto* field = node->AddComponent<InputField>();
+    field->textComponent = text;
+    field->inputType = InputField::InputType::Password;
+    field->placeholder = "password";
+    screen.Step();
+    EXPECT_EQ(text->text, "password");
+    node->GetComponent<Button>()->Click();
+    InputFeeder::TypeText("s3cr\xc3\xa9t");
+    screen.Step();
+    EXPECT_EQ(field->GetText(), "s3cr\xc3\xa9t");
+    EXPECT_EQ(text->text, "\u2022\u2022\u2022\u2022\u2022\u2022|");
+    field->DeactivateInputField();
+    EXPECT_EQ(text->text, "\u2022\u2022\u2022\u2022\u2022\u2022");
+    SceneLoader::Shutdown();
+}
+
 }  // namespace

@@ -22,7 +22,7 @@ protected:
     Platform::SocialLoginService& Service() { return Platform::SocialLoginService::Instance(); }
     void CreateAccount(const std::string& name) {
         bool done = false;
-        Service().CreateAccount(name, "a long password", [&](bool ok, const std::string&) { done = ok; });
+        Service().CreateAccount(name, "a long password", [&](const Platform::SocialLoginService::LoginResult& r) { done = r.Ok(); });
         ASSERT_TRUE(StepUntil([&] { return done; }));
     }
     void Start() {
