@@ -47,8 +47,13 @@ Platform::InputField* Field(UIPopUpSignIn& popup, Node& page, float top, const s
     UiFactory::AddButton(*box, action, {});
     Platform::Text* text =
         S::Label(scene, box, "Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0}}, "", 44, S::Text, Align::MiddleLeft);
+    Platform::Text* hint =
+        S::Label(scene, box, "Placeholder", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0}}, "", 40,
+                 {S::TextDim.r, S::TextDim.g, S::TextDim.b, 0.55f}, Align::MiddleLeft);
+    hint->shadowColor = Platform::Color::Clear();
     auto* field = box->AddComponent<Platform::InputField>();
     field->textComponent = text;
+    field->placeholderComponent = hint;
     field->characterLimit = limit;
     field->placeholder = S::Term(hintTerm);
     return field;

@@ -121,12 +121,15 @@ void UIPopUpSignIn::PlayButtonSound() {
 bool UIPopUpSignIn::ReadFields(std::string& name, std::string& password) {
     name = m_inputName != nullptr ? Trimmed(m_inputName->GetText()) : std::string();
     password = m_inputPassword != nullptr ? m_inputPassword->GetText() : std::string();
+    // The keyboard goes where the missing text belongs.
     if (name.empty()) {
         Show(State::SignedOut, "SIGNIN_ERROR_NO_NAME", true);
+        if (m_inputName != nullptr) m_inputName->ActivateInputField();
         return false;
     }
     if (password.empty()) {
         Show(State::SignedOut, "SIGNIN_ERROR_NO_PASSWORD", true);
+        if (m_inputPassword != nullptr) m_inputPassword->ActivateInputField();
         return false;
     }
     // The password leaves the field as soon as it is on its way.

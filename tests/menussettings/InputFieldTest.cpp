@@ -103,4 +103,28 @@ TEST(InputFieldTest, APasswordFieldShowsOneAsteriskPerCharacterAndKeepsWhatWasTy
     SceneLoader::Shutdown();
 }
 
+TEST(InputFieldTest, APlaceholderTextOfItsOwnShowsOnlyWhileTheFieldIsEmptyAndIdle) {
+    MenusTest::Screen screen;
+    Node* node = SceneLoader::ActiveScene()->CreateNode("Name");
+    node->AddComponent<Button>();
+    Text* text = SceneLoader::ActiveScene()->CreateNode("Text", node)->AddComponent<Text>();
+    Text* hint = SceneLoader::ActiveScene()->CreateNode("Hint", node)->AddComponent<Text>();
+    auto* field = node->AddComponent<InputField>();
+    field->textComponent = text;
+    field->placeholderComponent = hint;
+    field->placeholder = "your name";
+    screen.Step();
+    EXPECT_EQ(hint->text, "your name");
+    EXPECT_EQ(text->text, "");
+    field->ActivateInputField();
+    EXPECT_EQ(hint->text, "");
+    EXPECT_EQ(text->text, "|");
+    InputFeeder::TypeText("al");
+    screen.Step();
+    field->DeactivateInputField();
+    EXPECT_EQ(hint->text, "");
+    EXPECT_EQ(text->text, "al");
+    SceneLoader::Shutdown();
+}
+
 }  // namespace

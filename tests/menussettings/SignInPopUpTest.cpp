@@ -113,6 +113,7 @@ TEST_F(SignInPopUpTest, MissingNameOrPasswordIsToldWithoutAskingTheService) {
     Tap("OnButtonSignIn");
     EXPECT_EQ(popup->MessageTerm(), "SIGNIN_ERROR_NO_PASSWORD");
     EXPECT_EQ(popup->m_txtMessage->text, Translation::Get("SIGNIN_ERROR_NO_PASSWORD"));
+    EXPECT_TRUE(popup->m_inputPassword->IsFocused());
     EXPECT_EQ(popup->CurrentState(), State::SignedOut);
     EXPECT_EQ(SocialLoginService::Instance().RequestCount(), requests);
 }

@@ -118,12 +118,16 @@ void InputField::OnDestroy() {
 }
 
 void InputField::Refresh() {
+    const bool showPlaceholder = !IsFocused() && m_text.empty();
+    if (placeholderComponent != nullptr) placeholderComponent->text = showPlaceholder ? placeholder : "";
     if (textComponent == nullptr) return;
     const std::string shown = Displayed(m_text, inputType, asteriskChar);
     if (IsFocused()) {
         textComponent->text = shown + "|";
+    } else if (showPlaceholder) {
+        textComponent->text = placeholderComponent != nullptr ? "" : placeholder;
     } else {
-        textComponent->text = m_text.empty() ? placeholder : shown;
+        textComponent->text = shown;
     }
 }
 

@@ -27,8 +27,10 @@ public:
     std::size_t characterLimit = 256;  // bytes; 0: no limit
     // Where the text shows (a caret follows it while editing); may be null.
     Text* textComponent = nullptr;
-    // Shown in the text component while the field is empty and not being edited.
+    // Shown while the field is empty and not being edited: in placeholderComponent when there is
+    // one (a dimmer text of its own, the text component then empty), else in the text component.
     std::string placeholder;
+    Text* placeholderComponent = nullptr;
     // After every change of the text, with the new text.
     std::function<void(const std::string&)> onValueChanged;
     // When an edit ends, with the text.
