@@ -31,9 +31,7 @@ constexpr std::size_t kNameLimit = 32, kPasswordLimit = 256;
 
 Platform::Text* TermLabel(UIPopUpSignIn& popup, Node& parent, const std::string& name, const Place& place,
                           const std::string& term, int size, Platform::Color color, Align alignment, bool bold) {
-    Platform::Text* text = S::Label(*parent.GetScene(), &parent, name, place, S::Term(term), size, color, alignment, bold);
-    popup.m_terms.emplace_back(text, term);
-    return text;
+    return S::TermLabel(popup.m_terms, parent, name, place, term, size, color, alignment, bold);
 }
 
 // A labelled text box; a tap on it gives it the keyboard.

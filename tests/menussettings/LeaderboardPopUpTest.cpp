@@ -107,6 +107,13 @@ protected:
         QuillfenTest::StepUntil([&] { return online.IsLoadRemoteSuccess() && OnlineServicesManager::IsInitSuccess; });
         return online;
     }
+    // Signs the player in and posts a score for them, once it is stored; their user id.
+    std::string PostAs(const std::string& name, std::int32_t song, std::int32_t score) {
+        const std::string user = SignInAs(name);
+        OnlineServicesManager::Instance().UpdateSongScore({user, name, song, score});
+        EXPECT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(song, user).has_value(); }));
+        return user;
+    }
 };
 
 TEST_F(LeaderboardOnlineTest, OtherPlayersRowsAndTheOwnPositionComeFromTheService) {
@@ -114,12 +121,8 @@ TEST_F(LeaderboardOnlineTest, OtherPlayersRowsAndTheOwnPositionComeFromTheServic
     MenusTest::Screen screen;
     OnlineServicesManager& online = StartOnline();
     ASSERT_TRUE(OnlineServicesManager::IsInitSuccess);
-    const std::string alice = SignInAs("alice");
-    online.UpdateSongScore({alice, "alice", 3, 900});
-    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(3, alice).has_value(); }));
-    const std::string bob = SignInAs("bob");
-    online.UpdateSongScore({bob, "bob", 3, 400});
-    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(3, bob).has_value(); }));
+    const std::string alice = PostAs("alice", 3, 900);
+    const std::string bob = PostAs("bob", 3, 400);
     // Another song's entry stays off this board.
     online.UpdateSongScore({bob, "bob", 4, 5000});
     ASSERT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(4, bob).has_value(); }));
@@ -151,14 +154,10 @@ TEST_F(LeaderboardOnlineTest, OtherPlayersRowsAndTheOwnPositionComeFromTheServic
 TEST_F(LeaderboardOnlineTest, EachRowDrawsItsPlayersAvatarOverTheColourDisc) {
     StartService();
     MenusTest::Screen screen;
-    OnlineServicesManager& online = StartOnline();
-    const std::string alice = SignInAs("alice");
-    online.UpdateSongScore({alice, "alice", 3, 900});
-    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(3, alice).has_value(); }));
-    const std::string bob = SignInAs("bob");
-    online.UpdateSongScore({bob, "bob", 3, 400});
-    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(3, bob).has_value(); }));
-    // Bob has seen alice's picture before: it is read from its file.
+    StartOnline();
+    const std::string alice = PostAs("alice", 3, 900);
+    const std::string bob = PostAs("bob", 3, 400);
+    // Alice's picture is not on this device yet: it is fetched (bob's own is read from its file).
     std::filesystem::remove(Platform::DataFolder::Path() / (alice + ".png"));
 
     auto* board = screen.OpenAt<UIPopUpLeaderboardSong>(UIPopUpLeaderboardSong::kResourcePath);
