@@ -53,6 +53,7 @@ std::string UIPopUpSignIn::SignedInName() {
 
 void UIPopUpSignIn::OnCreated() {
     UIPopUp::OnCreated();
+    Listen();
     for (Platform::Button* button : GetNode().GetComponentsInChildren<Platform::Button>(true)) {
         const std::string& action = button->actionName;
         if (action == "OnButtonSignIn") button->AddListener([this] { OnButtonSignIn(); });
@@ -68,7 +69,9 @@ void UIPopUpSignIn::OnCreated() {
         };
 }
 
-void UIPopUpSignIn::OnEnable() {
+void UIPopUpSignIn::Listen() {
+    // For the popup's whole life, not only while it shows: an answer that comes after the player
+    // closed it must still end the wait, or the next showing would wait for nothing.
     EventDispatcher& bus = EventDispatcher::Instance();
     auto listen = [&](QFEventID id, std::function<void()> handler) {
         m_listeners.emplace_back(id, bus.RegisterListener(id, [handler = std::move(handler)](const std::any&) { handler(); }));
@@ -84,14 +87,17 @@ void UIPopUpSignIn::OnEnable() {
     listen(QFEventID::OnlineSignInSuccess, [this] {
         if (m_state == State::SigningIn) Show(State::SignedIn);
     });
-    UIPopUp::OnEnable();
 }
 
-void UIPopUpSignIn::OnDisable() {
+void UIPopUpSignIn::OnDestroy() {
+    *m_alive = false;
     if (EventDispatcher::HasInstance()) {
         for (const auto& [id, listener] : m_listeners) EventDispatcher::Instance().RemoveListener(id, listener);
     }
     m_listeners.clear();
+}
+
+void UIPopUpSignIn::OnDisable() {
     // Nothing typed stays behind a closed popup.
     if (m_inputPassword != nullptr) m_inputPassword->SetTextWithoutNotify("");
 }

@@ -68,11 +68,12 @@ public:
     static std::string SignedInName();
 
 protected:
-    void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:
+    void Listen();
     bool ReadFields(std::string& name, std::string& password);
     void StartSignIn(const std::string& name, const std::string& password);
     void Show(State state, const std::string& messageTerm = "", bool error = false);

@@ -153,6 +153,20 @@ TEST_F(SignInPopUpTest, AWrongPasswordIsToldAndTheRightOneSignsInToTheService) {
     ASSERT_TRUE(QuillfenTest::StepUntil([&] { return popup->m_avatar->ShowsPicture(); }));
 }
 
+TEST_F(SignInPopUpTest, ClosedWhileWaitingItShowsTheOutcomeWhenOpenedAgain) {
+    StartService();
+    CreateAccount("rosa", "rosa-password");
+    OpenPopUp();
+    Type(popup->m_inputName, "rosa");
+    Type(popup->m_inputPassword, "rosa-password");
+    Tap("OnButtonSignIn");
+    popup->ClosePopUp(false, false);
+    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return Seen(QFEventID::OnlineSignInSuccess); }));
+    EXPECT_EQ(screen.OpenAt<UIPopUpSignIn>(UIPopUpSignIn::kResourcePath), popup);
+    EXPECT_EQ(popup->CurrentState(), State::SignedIn);
+    EXPECT_EQ(popup->m_txtAccountName->text, "rosa");
+}
+
 TEST_F(SignInPopUpTest, CreatingAnAccountTellsATakenNameOrRefusedDetailsAndSignsInANewOne) {
     StartService();
     CreateAccount("kai", "kai-password");
