@@ -1,6 +1,8 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "app/GameWindow.h"
@@ -19,6 +21,7 @@
 #include "platform/json/JsonWriter.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/EuRegionCheck.h"
+#include "platform/services/OnlineSuite.h"
 #include "scenes/GameScenes.h"
 #include "scenes/LevelPalette.h"
 #include "scenes/LevelSceneBuilder.h"
@@ -109,7 +112,14 @@ void GameSession::BeforeStep(const Driver& driver) {
     // On the virtual clock game time runs far ahead of the wall clock: an answer already on its
     // way from a service's thread is let in before the next frame, so a time limit of game time
     // (the region check's 3 s) never beats it on a busy machine.
-    if (m_options.headless) Platform::EuRegionCheck::JoinAll();
+    if (m_options.headless) {
+        Platform::EuRegionCheck::JoinAll();
+        // The same for the online services: while one of their answers is on its way the virtual
+        // clock runs no faster than the wall clock, so the splash's wait for the remote
+        // configuration and the sign-in's progress measure the service, not the poll rate.
+        Platform::OnlineSuite::AwaitAnswers(std::chrono::milliseconds(
+            std::max(1, static_cast<int>(std::lround(m_options.frameTime * 1000)))));
+    }
     if (m_releaseNext) {
         Platform::InputFeeder::TouchEnded(0, *m_releaseNext);
         m_releaseNext.reset();

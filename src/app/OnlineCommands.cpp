@@ -82,10 +82,10 @@ int RunCreate(const CommandContext& context, const std::string& name) {
     if (!ConnectOrSay(context)) return 2;
     bool done = false, ok = false;
     std::string error;
-    Platform::SocialLoginService::Instance().CreateAccount(name, password, [&](bool success, const std::string& e) {
+    Platform::SocialLoginService::Instance().CreateAccount(name, password, [&](const Platform::SocialLoginService::LoginResult& r) {
         done = true;
-        ok = success;
-        error = e;
+        ok = r.Ok();
+        error = r.Error;
     });
     if (!RunFramesUntil([&] { return done; }, kWait)) error = "the service did not answer";
     if (!ok) {

@@ -1,5 +1,7 @@
 #include "audio/TextureUtility.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -34,6 +36,25 @@ bool TextureUtility::SaveTexture(const Platform::PngImage& tex, const std::strin
         return false;
     }
     return true;
+}
+
+TextureUtility::Texture TextureUtility::CropToCircle(const Platform::PngImage& picture) {
+    if (picture.IsEmpty() ||
+        picture.Pixels.size() != static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height) * 4)
+        return nullptr;
+    auto round = std::make_shared<Platform::PngImage>(picture);
+    const float cx = static_cast<float>(picture.Width) / 2, cy = static_cast<float>(picture.Height) / 2;
+    const float radius = std::min(cx, cy);
+    for (int y = 0; y < picture.Height; ++y) {
+        for (int x = 0; x < picture.Width; ++x) {
+            // Distance of the pixel's centre from the circle's edge: inside > 0.5 keeps it whole.
+            const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+            const float coverage = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+            std::uint8_t& alpha = round->Pixels[(static_cast<std::size_t>(y) * picture.Width + x) * 4 + 3];
+            alpha = static_cast<std::uint8_t>(std::lround(alpha * coverage));
+        }
+    }
+    return round;
 }
 
 std::optional<TextureUtility::Sprite> TextureUtility::ConvertTextureToSprite(const Texture& texture,

@@ -35,6 +35,10 @@ public:
     static std::optional<Sprite> LoadNewSprite(const std::string& FilePath, float PixelsPerUnit,
                                                SpriteMeshType spriteType);
 
+    // The picture inside the largest circle it holds, transparent around it (an avatar's frame),
+    // its edge smoothed over one pixel.
+    static Texture CropToCircle(const Platform::PngImage& picture);
+
     // Largest picture file read; bigger files are refused as no picture.
     static constexpr std::size_t MaxFileBytes = 16u << 20;
 };

@@ -14,6 +14,7 @@
 #include "scenes/PopUpLook.h"
 #include "scenes/SceneStyle.h"
 #include "ui/ScriptLocalization.h"
+#include "ui/UIAvatarImage.h"
 #include "ui/UIPopUpLeaderboardSong.h"
 #include "ui/UIPopUpLeaderboardSongItem.h"
 
@@ -41,6 +42,9 @@ UIPopUpLeaderboardSongItem* Row(Node& parent, const std::string& name, const Pla
     item->m_imgAvatar = UiFactory::AddPanel(*avatar, S::Cyan, S::Cyan, 38);
     item->m_imgAvatar->raycastTarget = false;
     item->m_txtAvatar = S::Label(scene, avatar, "Initial", Place::Fill(), "", 40, S::Text, Align::MiddleCenter, true);
+    item->m_avatar = avatar->AddComponent<UIAvatarImage>();
+    item->m_avatar->m_image = item->m_imgAvatar;
+    item->m_avatar->m_initial = item->m_txtAvatar;
     item->m_txtName = S::Label(scene, node, "Name", {{0, 0}, {1, 1}, {0, 0.5f}, {210, 0}, {-430, 0}}, "", 40, S::Text,
                                Align::MiddleLeft, true);
     item->m_txtScore = S::Label(scene, node, "Score", {{1, 0}, {1, 1}, {1, 0.5f}, {-24, 0}, {200, 0}}, "", 42,

@@ -14,6 +14,7 @@
 #include "scenes/PopUpLook.h"
 #include "scenes/SettingPopUpBuilder.h"
 #include "scenes/ShopPopUpBuilder.h"
+#include "scenes/SignInPopUpBuilder.h"
 #include "startup/GameInitializer.h"
 #include "ui/ScriptLocalization.h"
 #include "ui/GMManager.h"
@@ -29,6 +30,7 @@
 #include "ui/UIPopUpResources.h"
 #include "ui/UIPopUpSetting.h"
 #include "ui/UIPopUpShop.h"
+#include "ui/UIPopUpSignIn.h"
 
 namespace Quillfen {
 namespace {
@@ -226,6 +228,8 @@ void PopUpTemplates::RegisterAll() {
     UIPopUpResources::Register(GMManager::kResourcePath, {"", GMToolPopUpBuilder::Build});
     UIPopUpResources::Register(UIPopUpPause::kResourcePath, {"", BuildPause});
     UIPopUpResources::Register(UIPopUpImportSong::kResourcePath, {"", ImportSongPopUpBuilder::Build});
+    // The account, opened from the settings.
+    UIPopUpResources::Register(UIPopUpSignIn::kResourcePath, {"", SignInPopUpBuilder::Build});
 }
 
 }  // namespace Quillfen

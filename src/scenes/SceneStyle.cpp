@@ -48,6 +48,14 @@ Platform::Text* SceneStyle::Label(Platform::Scene& scene, Node* parent, const st
     return label;
 }
 
+Platform::Text* SceneStyle::TermLabel(std::vector<std::pair<Platform::Text*, std::string>>& terms, Node& parent,
+                                      const std::string& name, const Place& place, const std::string& term, int size,
+                                      Color color, Platform::Text::Alignment alignment, bool bold) {
+    Platform::Text* text = Label(*parent.GetScene(), &parent, name, place, Term(term), size, color, alignment, bold);
+    terms.emplace_back(text, term);
+    return text;
+}
+
 Platform::Button* SceneStyle::PillButton(Platform::Scene& scene, Node* parent, const std::string& name,
                                          const Place& place, const std::string& label, const std::string& actionName,
                                          std::function<void()> onClick, Color top, Color bottom, int fontSize) {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/ui/Text.h"
@@ -49,6 +51,11 @@ struct SceneStyle {
                                  const Place& place, const std::string& text, int size, Color color = Text,
                                  Platform::Text::Alignment alignment = Platform::Text::Alignment::MiddleCenter,
                                  bool bold = false);
+    // A label showing a translation term, remembered in `terms` so a popup can relabel it when
+    // the language changes.
+    static Platform::Text* TermLabel(std::vector<std::pair<Platform::Text*, std::string>>& terms, Platform::Node& parent,
+                                     const std::string& name, const Place& place, const std::string& term, int size,
+                                     Color color, Platform::Text::Alignment alignment, bool bold);
     // A rounded glossy button with its label; the action name is the handler's.
     static Platform::Button* PillButton(Platform::Scene& scene, Platform::Node* parent, const std::string& name,
                                         const Place& place, const std::string& label,

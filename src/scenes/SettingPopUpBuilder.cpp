@@ -24,7 +24,7 @@ using S = Corvala::SceneStyle;
 using Place = UiFactory::Place;
 using Align = Platform::Text::Alignment;
 
-constexpr float kWidth = 900, kHeight = 1360, kRowHeight = 120;
+constexpr float kWidth = 900, kHeight = 1480, kRowHeight = 120;
 
 // A box whose top-left corner sits `left`, `top` units in from its parent's top-left corner.
 Place TopLeft(float left, float top, float width, float height) {
@@ -33,9 +33,21 @@ Place TopLeft(float left, float top, float width, float height) {
 
 Platform::Text* TermLabel(UIPopUpSetting& popup, Node& parent, const std::string& name, const Place& place,
                           const std::string& term, int size, Platform::Color color, Align alignment, bool bold) {
-    Platform::Text* text = S::Label(*parent.GetScene(), &parent, name, place, S::Term(term), size, color, alignment, bold);
-    popup.m_terms.emplace_back(text, term);
-    return text;
+    return S::TermLabel(popup.m_terms, parent, name, place, term, size, color, alignment, bold);
+}
+
+// A row with its name on the left and a pill button on the right; returns the button's label.
+Platform::Text* ButtonRow(UIPopUpSetting& popup, Node& page, float top, const std::string& rowName,
+                          const std::string& term, const std::string& buttonName, const std::string& action,
+                          Platform::Color face, Platform::Color faceBottom, int fontSize) {
+    Platform::Scene& scene = *page.GetScene();
+    Node* row = UiFactory::CreateBox(scene, rowName, &page, Place::TopBand(top, kRowHeight - 16, 60));
+    UiFactory::AddPanel(*row, {1, 1, 1, 0.06f}, {1, 1, 1, 0.03f}, 30)->raycastTarget = false;
+    TermLabel(popup, *row, "Name", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0}, {-340, 0}}, term, 46, S::Text,
+              Align::MiddleLeft, true);
+    Platform::Button* button = S::PillButton(scene, row, buttonName, {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {300, 80}},
+                                             "", action, {}, face, faceBottom, fontSize);
+    return button->GetNode().GetComponentInChildren<Platform::Text>(true);
 }
 
 // A labelled switch row: the name on the left, a pill with a knob and ON / OFF on the right.
@@ -66,14 +78,13 @@ void SettingsPage(UIPopUpSetting& popup, Node& panel) {
     popup.m_itemSound = SwitchRow(popup, *page, 210 + kRowHeight, "SETTING_SOUND", "OnButtonSound");
     popup.m_itemVibration = SwitchRow(popup, *page, 210 + 2 * kRowHeight, "SETTING_VIBRATION", "OnButtonVibration");
 
-    Node* language = UiFactory::CreateBox(scene, "LanguageRow", page, Place::TopBand(210 + 3 * kRowHeight, kRowHeight - 16, 60));
-    UiFactory::AddPanel(*language, {1, 1, 1, 0.06f}, {1, 1, 1, 0.03f}, 30)->raycastTarget = false;
-    TermLabel(popup, *language, "Name", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-150, 0}, {-340, 0}}, "SETTING_LANGUAGE", 46,
-              S::Text, Align::MiddleLeft, true);
-    Platform::Button* choose =
-        S::PillButton(scene, language, "ButtonLanguage", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {300, 80}}, "",
-                      "OnButtonLanguage", {}, S::Cyan, S::CyanDeep, 38);
-    popup.m_txtLanguage = choose->GetNode().GetComponentInChildren<Platform::Text>(true);
+    popup.m_txtLanguage = ButtonRow(popup, *page, 210 + 3 * kRowHeight, "LanguageRow", "SETTING_LANGUAGE",
+                                    "ButtonLanguage", "OnButtonLanguage", S::Cyan, S::CyanDeep, 38);
+    // The account: sign in (or the signed-in name) opens the account popup.
+    popup.m_txtAccount = ButtonRow(popup, *page, 210 + 4 * kRowHeight, "AccountRow", "SETTING_ACCOUNT", "ButtonAccount",
+                                   "OnButtonAccount", S::Pink, S::PinkDeep, 36);
+    popup.m_txtAccount->resizeTextForBestFit = true;
+    popup.m_txtAccount->resizeTextMinSize = 24;
 
     // The links, two by two.
     const char* links[][2] = {{"OnButtonRateUs", "SETTING_RATE"},
@@ -81,7 +92,7 @@ void SettingsPage(UIPopUpSetting& popup, Node& panel) {
                               {"OnButtonTerm", "SETTING_TERMS"},
                               {"OnButtonPolicy", "SETTING_PRIVACY"}};
     for (int i = 0; i < 4; ++i) {
-        const float left = 60 + static_cast<float>(i % 2) * 400, top = 740 + static_cast<float>(i / 2) * 130;
+        const float left = 60 + static_cast<float>(i % 2) * 400, top = 860 + static_cast<float>(i / 2) * 130;
         Platform::Button* link = S::PillButton(scene, page, std::string(links[i][0]).substr(2),
                                                TopLeft(left, top, 380, 106), S::Term(links[i][1]), links[i][0], {},
                                                PopUpLook::kSecondary, PopUpLook::kSecondary, 38);
@@ -89,7 +100,7 @@ void SettingsPage(UIPopUpSetting& popup, Node& panel) {
     }
 
     // The tester's GM tool; the button hides itself outside debug mode.
-    Platform::Button* gm = S::PillButton(scene, page, "ButtonGMTool", TopLeft(60, 1010, 780, 90), "GM Tool",
+    Platform::Button* gm = S::PillButton(scene, page, "ButtonGMTool", TopLeft(60, 1130, 780, 90), "GM Tool",
                                          "OnButtonGMTool", {}, S::Gold, S::GoldDeep, 38);
     gm->GetNode().AddComponent<UIButtonGMTool>();
     gm->GetNode().SetActive(QFGameConfig::Instance().IsDebugMode);

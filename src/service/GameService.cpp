@@ -182,7 +182,8 @@ struct GameService::Impl {
     void CreateAccount(const httplib::Request& req, httplib::Response& res);
     void Login(const httplib::Request& req, httplib::Response& res);
     void Me(const httplib::Request& req, httplib::Response& res);
-    void Picture(const httplib::Request& req, httplib::Response& res);
+    // The avatar of the caller ("me") or of another player (a leaderboard row).
+    void Picture(const httplib::Request& req, httplib::Response& res, bool ofCaller);
     void SignIn(const httplib::Request& req, httplib::Response& res);
     void ReadDatabase(const httplib::Request& req, httplib::Response& res);
     void WriteDatabase(const httplib::Request& req, httplib::Response& res);
@@ -349,7 +350,9 @@ void GameService::Impl::Routes() {
     s.Post("/social/accounts", [this](const httplib::Request& req, httplib::Response& res) { CreateAccount(req, res); });
     s.Post("/social/login", [this](const httplib::Request& req, httplib::Response& res) { Login(req, res); });
     s.Get("/social/me", [this](const httplib::Request& req, httplib::Response& res) { Me(req, res); });
-    s.Get("/social/me/picture", [this](const httplib::Request& req, httplib::Response& res) { Picture(req, res); });
+    s.Get("/social/me/picture", [this](const httplib::Request& req, httplib::Response& res) { Picture(req, res, true); });
+    s.Get(R"(/social/([A-Za-z0-9_-]{1,64})/picture)",
+          [this](const httplib::Request& req, httplib::Response& res) { Picture(req, res, false); });
     s.Post("/auth/signin", [this](const httplib::Request& req, httplib::Response& res) { SignIn(req, res); });
     s.Get(R"(/db/(.+))", [this](const httplib::Request& req, httplib::Response& res) { ReadDatabase(req, res); });
     s.Put(R"(/db/(.+))", [this](const httplib::Request& req, httplib::Response& res) { WriteDatabase(req, res); });
@@ -430,9 +433,11 @@ void GameService::Impl::Me(const httplib::Request& req, httplib::Response& res) 
     SendJson(res, 200, w.Take());
 }
 
-void GameService::Impl::Picture(const httplib::Request& req, httplib::Response& res) {
+void GameService::Impl::Picture(const httplib::Request& req, httplib::Response& res, bool ofCaller) {
     const auto claims = Authenticate(req, res, TokenSigner::Kind::Social);
     if (!claims) return;
+    const std::string userID = ofCaller ? claims->UserID : req.matches[1].str();
+    if (!ofCaller && !store->FindAccountById(userID)) return SendError(res, 404, "no such player");
     auto dimension = [&](const char* key) -> std::optional<int> {
         if (!req.has_param(key)) return AvatarPicture::DefaultSize;
         const std::string text = req.get_param_value(key);
@@ -446,7 +451,7 @@ void GameService::Impl::Picture(const httplib::Request& req, httplib::Response& 
     const std::optional<int> height = dimension("height");
     if (!width || !height || *width != *height)
         return SendError(res, 400, "the picture is square, 16 to 512 pixels");
-    const auto png = AvatarPicture::Generate(claims->UserID, *width).EncodePng();
+    const auto png = AvatarPicture::Generate(userID, *width).EncodePng();
     if (!png) return SendError(res, 500, "cannot draw the picture");
     res.status = 200;
     res.set_content(std::string(png->begin(), png->end()), "image/png");

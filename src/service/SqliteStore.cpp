@@ -93,6 +93,9 @@ sqlite3* SqliteStore::BorrowReader() {
         throw StoreError("sqlite: cannot open a reader: " + reason);
     }
     sqlite3_busy_timeout(db, 5000);
+    // Many readers stay open; a read touches a few pages, and the file's pages are in the
+    // system's cache anyway.
+    sqlite3_exec(db, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
     return db;
 }
 

@@ -48,7 +48,9 @@ public:
 private:
     class Statement;
     struct Reader;
-    static constexpr std::size_t kMaxIdleReaders = 64;
+    // As many as the busiest service serves at once: a reader closed on its return was opened
+    // again by the next request, and that opening made the slowest leaderboard reads.
+    static constexpr std::size_t kMaxIdleReaders = 256;
     struct PendingWrite {
         const std::function<void()>* apply;
         std::exception_ptr error;

@@ -21,6 +21,8 @@ LeaderboardSongData UIPopUpLeaderboardSong::OwnEntry(const SongDataModel& song) 
     LeaderboardSongData own;
     const ProfileManager& profile = ProfileManager::Instance();
     own.UserName = profile.Name().empty() ? kMe : profile.Name();
+    // Signed in, the row wears the player's own avatar.
+    if (OnlineServicesManager::HasInstance()) own.UserID = OnlineServicesManager::Instance().UserID();
     own.SongID = song.ID;
     if (const SongScoreDataModel* best = profile.GetSongHighScore(song.ID)) own.Score = best->Score;
     return own;

@@ -14,6 +14,8 @@ class Text;
 
 namespace Quillfen {
 
+class UIAvatarImage;
+
 // One leaderboard row: avatar, position, name and score.
 class UIPopUpLeaderboardSongItem : public Platform::Component {
 public:
@@ -23,6 +25,8 @@ public:
     Platform::Text* m_txtName = nullptr;
     Platform::Text* m_txtScore = nullptr;
     Platform::Text* m_txtIndex = nullptr;
+    // Draws the avatar over m_imgAvatar and m_txtAvatar: the picture once it is loaded.
+    UIAvatarImage* m_avatar = nullptr;
 
     // Name and score from the entry; the position shows "?" for an index below 0.
     void Setup(const LeaderboardSongData& data, std::int32_t index);

@@ -9,7 +9,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/ScriptLocalization.h"
+#include "ui/UIPopUpManager.h"
 #include "ui/UIPopUpSettingItem.h"
+#include "ui/UIPopUpSignIn.h"
 
 namespace Quillfen {
 
@@ -26,6 +28,7 @@ void UIPopUpSetting::OnCreated() {
         if (action == "OnButtonMoregame") button->AddListener([this] { OnButtonMoregame(); });
         if (action == "OnButtonTerm") button->AddListener([this] { OnButtonTerm(); });
         if (action == "OnButtonPolicy") button->AddListener([this] { OnButtonPolicy(); });
+        if (action == "OnButtonAccount") button->AddListener([this] { OnButtonAccount(); });
     }
     for (const LanguageChoice& choice : m_languages) {
         if (choice.button != nullptr)
@@ -40,6 +43,35 @@ void UIPopUpSetting::UpdateView() {
     if (m_itemMusic != nullptr) m_itemMusic->ChangeStatus(SoundManager::Instance().IsMusicOn());
     if (m_itemSound != nullptr) m_itemSound->ChangeStatus(SoundManager::Instance().IsSoundOn());
     if (m_itemVibration != nullptr) m_itemVibration->ChangeStatus(GameManager::Instance().IsVibration());
+}
+
+void UIPopUpSetting::OnEnable() {
+    // The account popup opens over this one; its outcome shows here when it closes.
+    for (const QFEventID id : {QFEventID::OnlineSignInSuccess, QFEventID::OnlineSignOut, QFEventID::SocialSignOut}) {
+        m_accountListeners.emplace_back(
+            id, EventDispatcher::Instance().RegisterListener(id, [this](const std::any&) { RelabelAccount(); }));
+    }
+    UIPopUp::OnEnable();
+}
+
+void UIPopUpSetting::OnDisable() {
+    if (EventDispatcher::HasInstance()) {
+        for (const auto& [id, listener] : m_accountListeners) EventDispatcher::Instance().RemoveListener(id, listener);
+    }
+    m_accountListeners.clear();
+}
+
+void UIPopUpSetting::OnButtonAccount() {
+    PlayButtonSound();
+    if (UIPopUpManager* popups = UIPopUpManager::Instance())
+        popups->CreatePopUp(UIPopUpSignIn::kResourcePath, PopUpAppearType::ScaleSmallToBig, UIPopUpManager::kAppearTime,
+                            {}, true, true);
+}
+
+void UIPopUpSetting::RelabelAccount() {
+    if (m_txtAccount == nullptr) return;
+    const std::string name = UIPopUpSignIn::SignedInName();
+    m_txtAccount->text = name.empty() ? ScriptLocalization::Get("SETTING_SIGN_IN") : name;
 }
 
 void UIPopUpSetting::PlayButtonSound() {
@@ -112,6 +144,7 @@ void UIPopUpSetting::Relabel() {
     for (auto& [text, term] : m_terms) {
         if (text != nullptr) text->text = ScriptLocalization::Get(term);
     }
+    RelabelAccount();
     const std::string current = Platform::Translation::CurrentLanguage();
     if (m_txtLanguage != nullptr) m_txtLanguage->text = Platform::Translation::LanguageName(current);
     for (const LanguageChoice& choice : m_languages) {

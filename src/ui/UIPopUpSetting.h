@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/EventDispatcher.h"
 #include "ui/UIPopUp.h"
 
 namespace Quillfen::Platform {
@@ -43,6 +44,8 @@ public:
     std::vector<std::pair<Platform::Text*, std::string>> m_terms;
     // The language button's label: the current language's name.
     Platform::Text* m_txtLanguage = nullptr;
+    // The account button's label: "Sign in", or the signed-in player's name.
+    Platform::Text* m_txtAccount = nullptr;
 
     void OnCreated() override;
     void UpdateView() override;
@@ -51,6 +54,8 @@ public:
     void OnButtonSound();
     void OnButtonVibration();
     void OnButtonLanguage();
+    // Opens the account popup.
+    void OnButtonAccount();
     void OnButtonSelectLanguage(const std::string& code);
     void OnButtonRateUs();
     void OnButtonMoregame();
@@ -60,13 +65,20 @@ public:
     // The handler names of the buttons the builder makes, in the order it makes them.
     static constexpr const char* kActions[] = {"OnButtonMusic",  "OnButtonSound",    "OnButtonVibration",
                                                "OnButtonLanguage", "OnButtonRateUs", "OnButtonMoregame",
-                                               "OnButtonTerm",   "OnButtonPolicy"};
+                                               "OnButtonTerm",   "OnButtonPolicy", "OnButtonAccount"};
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void ShowPage();
+    void RelabelAccount();
     void Relabel();
     static void PlayButtonSound();
     static void OpenLink(std::string RemoteConfigDataModel::*address);
+
+    std::vector<std::pair<QFEventID, EventDispatcher::ListenerId>> m_accountListeners;
 };
 
 }  // namespace Quillfen

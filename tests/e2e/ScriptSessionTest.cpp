@@ -154,6 +154,16 @@ TEST(ScriptSessionTest, OfflineTheSplashDoesNotWaitForTheRemoteConfiguration) {
     EXPECT_LT(Events(run.out).Time("scene", "LoadingScene"), 0.5);
 }
 
+TEST(ScriptSessionTest, OnlineTheSplashWaitsForTheServicesAnswerNotForItsTimeLimit) {
+    // The in-process service answers within milliseconds; the virtual clock must not run past
+    // that answer to the 5 s limit.
+    setenv("QUILLFEN_OFFLINE", "0", 1);
+    const CommandResult run = Script("online.txt", "wait scene LoadingScene 10\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_LT(Events(run.out).Time("scene", "LoadingScene"), 0.5);
+    EXPECT_EQ(run.err.find("not available"), std::string::npos) << run.err;
+}
+
 TEST(ScriptSessionTest, InTheEuTheGameWaitsForTheConsentAnswer) {
     const CommandResult run = Script("eu.txt",
                                      "wait popup UI_Popup_GameConsent 5\n"

@@ -78,4 +78,53 @@ TEST(InputFieldTest, TypingReachesOnlyTheFocusedFieldAndReturnEndsTheEdit) {
     SceneLoader::Shutdown();
 }
 
+TEST(InputFieldTest, APasswordFieldShowsOneAsteriskPerCharacterAndKeepsWhatWasTyped) {
+    EXPECT_EQ(InputField::Displayed("pässwörd", InputField::InputType::Password, "*"), "********");
+    EXPECT_EQ(InputField::Displayed("", InputField::InputType::Password, "*"), "");
+    EXPECT_EQ(InputField::Displayed("open", InputField::InputType::Standard, "*"), "open");
+
+    MenusTest::Screen screen;
+    Node* node = SceneLoader::ActiveScene()->CreateNode("Password");
+    node->AddComponent<Button>();
+    auto* text = node->AddComponent<Text>();
+    auto* field = node->AddComponent<InputField>();
+    field->textComponent = text;
+    field->inputType = InputField::InputType::Password;
+    field->placeholder = "password";
+    screen.Step();
+    EXPECT_EQ(text->text, "password");
+    node->GetComponent<Button>()->Click();
+    InputFeeder::TypeText("s3cr\xc3\xa9t");
+    screen.Step();
+    EXPECT_EQ(field->GetText(), "s3cr\xc3\xa9t");
+    EXPECT_EQ(text->text, "\u2022\u2022\u2022\u2022\u2022\u2022|");
+    field->DeactivateInputField();
+    EXPECT_EQ(text->text, "\u2022\u2022\u2022\u2022\u2022\u2022");
+    SceneLoader::Shutdown();
+}
+
+TEST(InputFieldTest, APlaceholderTextOfItsOwnShowsOnlyWhileTheFieldIsEmptyAndIdle) {
+    MenusTest::Screen screen;
+    Node* node = SceneLoader::ActiveScene()->CreateNode("Name");
+    node->AddComponent<Button>();
+    Text* text = SceneLoader::ActiveScene()->CreateNode("Text", node)->AddComponent<Text>();
+    Text* hint = SceneLoader::ActiveScene()->CreateNode("Hint", node)->AddComponent<Text>();
+    auto* field = node->AddComponent<InputField>();
+    field->textComponent = text;
+    field->placeholderComponent = hint;
+    field->placeholder = "your name";
+    screen.Step();
+    EXPECT_EQ(hint->text, "your name");
+    EXPECT_EQ(text->text, "");
+    field->ActivateInputField();
+    EXPECT_EQ(hint->text, "");
+    EXPECT_EQ(text->text, "|");
+    InputFeeder::TypeText("al");
+    screen.Step();
+    field->DeactivateInputField();
+    EXPECT_EQ(hint->text, "");
+    EXPECT_EQ(text->text, "al");
+    SceneLoader::Shutdown();
+}
+
 }  // namespace

@@ -10,7 +10,12 @@
 #include "platform/ui/Text.h"
 #include "support/LoopbackServer.h"
 #include "ui/UIPopUpLeaderboardSong.h"
+#include "ui/UIAvatarImage.h"
 #include "ui/UIPopUpLeaderboardSongItem.h"
+#include "platform/services/PngImage.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/ui/Image.h"
+#include <filesystem>
 
 using namespace Quillfen;
 using namespace Quillfen::Platform;
@@ -102,6 +107,13 @@ protected:
         QuillfenTest::StepUntil([&] { return online.IsLoadRemoteSuccess() && OnlineServicesManager::IsInitSuccess; });
         return online;
     }
+    // Signs the player in and posts a score for them, once it is stored; their user id.
+    std::string PostAs(const std::string& name, std::int32_t song, std::int32_t score) {
+        const std::string user = SignInAs(name);
+        OnlineServicesManager::Instance().UpdateSongScore({user, name, song, score});
+        EXPECT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(song, user).has_value(); }));
+        return user;
+    }
 };
 
 TEST_F(LeaderboardOnlineTest, OtherPlayersRowsAndTheOwnPositionComeFromTheService) {
@@ -109,16 +121,15 @@ TEST_F(LeaderboardOnlineTest, OtherPlayersRowsAndTheOwnPositionComeFromTheServic
     MenusTest::Screen screen;
     OnlineServicesManager& online = StartOnline();
     ASSERT_TRUE(OnlineServicesManager::IsInitSuccess);
-    const std::string alice = SignInAs("alice");
-    online.UpdateSongScore({alice, "alice", 3, 900});
-    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(3, alice).has_value(); }));
-    const std::string bob = SignInAs("bob");
-    online.UpdateSongScore({bob, "bob", 3, 400});
-    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(3, bob).has_value(); }));
+    const std::string alice = PostAs("alice", 3, 900);
+    const std::string bob = PostAs("bob", 3, 400);
     // Another song's entry stays off this board.
     online.UpdateSongScore({bob, "bob", 4, 5000});
     ASSERT_TRUE(QuillfenTest::StepUntil([&] { return m_service->Store().ReadScore(4, bob).has_value(); }));
     ProfileManager::Instance().SaveSongScore({3, 400, 1});
+    // No picture cached: the rows show their colour discs until one comes.
+    std::filesystem::remove(Platform::DataFolder::Path() / (alice + ".png"));
+    std::filesystem::remove(Platform::DataFolder::Path() / (bob + ".png"));
 
     auto* board = screen.OpenAt<UIPopUpLeaderboardSong>(UIPopUpLeaderboardSong::kResourcePath);
     ASSERT_NE(board, nullptr);
@@ -138,6 +149,37 @@ TEST_F(LeaderboardOnlineTest, OtherPlayersRowsAndTheOwnPositionComeFromTheServic
     EXPECT_EQ(board->m_yourScore->m_txtIndex->text, "2");
     EXPECT_EQ(board->m_yourScore->m_txtScore->text, "400");
     EXPECT_FALSE(board->m_txtStatus->GetNode().ActiveSelf());
+}
+
+TEST_F(LeaderboardOnlineTest, EachRowDrawsItsPlayersAvatarOverTheColourDisc) {
+    StartService();
+    MenusTest::Screen screen;
+    StartOnline();
+    const std::string alice = PostAs("alice", 3, 900);
+    const std::string bob = PostAs("bob", 3, 400);
+    // Alice's picture is not on this device yet: it is fetched (bob's own is read from its file).
+    std::filesystem::remove(Platform::DataFolder::Path() / (alice + ".png"));
+
+    auto* board = screen.OpenAt<UIPopUpLeaderboardSong>(UIPopUpLeaderboardSong::kResourcePath);
+    board->SetUp(Song(3, "Glass Rain"));
+    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return board->ShownRows() == 2; }));
+    // Until the picture is in, the disc of the player's colour with the initial.
+    UIPopUpLeaderboardSongItem* first = board->m_rows[0];
+    if (!first->m_avatar->ShowsPicture()) {
+        EXPECT_EQ(first->m_imgAvatar->color.r, UIPopUpLeaderboardSongItem::AvatarColor(alice).r);
+        EXPECT_TRUE(first->m_txtAvatar->GetNode().ActiveSelf());
+    }
+    ASSERT_TRUE(QuillfenTest::StepUntil(
+        [&] { return first->m_avatar->ShowsPicture() && board->m_rows[1]->m_avatar->ShowsPicture(); }));
+    EXPECT_FALSE(first->m_txtAvatar->GetNode().ActiveSelf());
+    EXPECT_EQ(first->m_imgAvatar->color.g, 1.0f);
+    EXPECT_EQ(first->m_imgAvatar->texture->Width, 128);
+    // Round: a corner of the picture is see-through.
+    EXPECT_EQ(first->m_imgAvatar->texture->Pixels[3], 0);
+    EXPECT_TRUE(std::filesystem::exists(Platform::DataFolder::Path() / (alice + ".png")));
+    // The player's own row wears their avatar too.
+    ASSERT_TRUE(QuillfenTest::StepUntil([&] { return board->m_yourScore->m_avatar->ShowsPicture(); }));
+    EXPECT_EQ(board->m_yourScore->m_avatar->UserID(), bob);
 }
 
 TEST_F(LeaderboardOnlineTest, AFailedQueryShowsItAndKeepsTheOwnRow) {

@@ -17,6 +17,7 @@
 #include "ui/UIPopUpLeaderboardSong.h"
 #include "ui/UIPopUpSetting.h"
 #include "ui/UIPopUpShop.h"
+#include "ui/UIPopUpSignIn.h"
 
 using namespace Quillfen;
 using namespace Quillfen::Platform;
@@ -97,7 +98,8 @@ TEST_P(PopUpPictureTest, ThePopUpIsDrawnWholeOnTheWindow) {
 std::vector<PictureCase> Cases() {
     std::vector<PictureCase> cases;
     for (const char* path : {UIPopUpSetting::kResourcePath, UIPopUpShop::kResourcePath,
-                             UIPopUpLeaderboardSong::kResourcePath, GMManager::kResourcePath}) {
+                             UIPopUpLeaderboardSong::kResourcePath, GMManager::kResourcePath,
+                             UIPopUpSignIn::kResourcePath}) {
         for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1280, 720}, std::pair{1920, 1080}})
             cases.push_back({path, w, h});
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
@@ -284,6 +285,28 @@ TEST_F(ResultScreenOnlineTest, NothingIsPostedWithoutASignIn) {
     OpenResult(2, 2000);
     ASSERT_TRUE(StepUntil([&] { return Platform::HttpClient::Instance().PendingCount() == 0; }));
     EXPECT_EQ(m_service->Store().ScoreCount(2), 0u);
+}
+
+TEST_F(OnlineServicesManagerTest, AwaitingAnswersWaitsForTheServiceAndNoLongerThanAsked) {
+    LoopbackServer server;
+    server.Handle("/health", [&server](const httplib::Request&, httplib::Response& res) {
+        server.WaitForRelease();
+        res.set_content(R"({"status":"available"})", "application/json");
+    });
+    server.Start();
+    Platform::OnlineSuite::Instance().SetAddress(server.Url());
+    std::optional<bool> available;
+    Platform::OnlineSuite::Instance().CheckDependencies([&](bool ok) { available = ok; });
+    EXPECT_EQ(Platform::OnlineSuite::PendingAnswers(), 1);
+    // A service that keeps its answer: the wait ends at its limit.
+    Platform::OnlineSuite::AwaitAnswers(std::chrono::milliseconds(20));
+    EXPECT_FALSE(available.has_value());
+    EXPECT_EQ(Platform::OnlineSuite::PendingAnswers(), 1);
+    server.Release();
+    // Once it answers, the answer is handled within the wait, without a frame.
+    Platform::OnlineSuite::AwaitAnswers(std::chrono::seconds(10));
+    EXPECT_EQ(available, std::optional<bool>(true));
+    EXPECT_EQ(Platform::OnlineSuite::PendingAnswers(), 0);
 }
 
 }  // namespace

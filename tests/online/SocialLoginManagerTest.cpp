@@ -22,7 +22,7 @@ protected:
     Platform::SocialLoginService& Service() { return Platform::SocialLoginService::Instance(); }
     void CreateAccount(const std::string& name) {
         bool done = false;
-        Service().CreateAccount(name, "a long password", [&](bool ok, const std::string&) { done = ok; });
+        Service().CreateAccount(name, "a long password", [&](const Platform::SocialLoginService::LoginResult& r) { done = r.Ok(); });
         ASSERT_TRUE(StepUntil([&] { return done; }));
     }
     void Start() {
@@ -129,6 +129,84 @@ TEST_F(SocialLoginManagerTest, AnAnswerWithoutAPictureKeepsThePreviousAvatar) {
     ASSERT_TRUE(StepUntil([&] { return garbage.Hits() > 0 && Platform::HttpClient::Instance().PendingCount() == 0; }));
     EXPECT_FALSE(Seen(QFEventID::SocialLoadAvatarSuccess));
     EXPECT_EQ(social.UserAvatarTexture, avatar);
+}
+
+TEST_F(SocialLoginManagerTest, AWrongPasswordAndAMissingServiceAreToldApart) {
+    StartService();
+    CreateAccount("ava");
+    Start();
+    SocialLoginManager& social = SocialLoginManager::Instance();
+    social.SignIn("ava", "not the password");
+    ASSERT_TRUE(StepUntil([&] { return Count(QFEventID::SocialSigninFailed) == 1; }));
+    EXPECT_EQ(social.LastSignInFailure(), SocialLoginManager::Failure::WrongCredentials);
+    Service().SetAddress("http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()));
+    social.SignIn("ava", "a long password");
+    ASSERT_TRUE(StepUntil([&] { return Count(QFEventID::SocialSigninFailed) == 2; }));
+    EXPECT_EQ(social.LastSignInFailure(), SocialLoginManager::Failure::Unavailable);
+}
+
+TEST_F(SocialLoginManagerTest, AnotherPlayersAvatarIsFetchedOnceCachedAndReadBackFromItsFile) {
+    SignInAva();
+    CreateAccount("bea");
+    const std::string bea = "2";  // the second account of a fresh store
+    SocialLoginManager& social = SocialLoginManager::Instance();
+    int calls = 0;
+    SocialLoginManager::Texture picture;
+    const int before = Service().RequestCount();
+    social.LoadAvatar(bea, [&](const SocialLoginManager::Texture& t) {
+        ++calls;
+        picture = t;
+    });
+    // A second row asking meanwhile shares the one request.
+    social.LoadAvatar(bea, [&](const SocialLoginManager::Texture&) { ++calls; });
+    ASSERT_TRUE(StepUntil([&] { return calls == 2; }));
+    EXPECT_EQ(Service().RequestCount(), before + 1);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width, 128);
+    EXPECT_TRUE(fs::exists(Platform::DataFolder::Path() / (bea + ".png")));
+    social.LoadAvatar(bea, [&](const SocialLoginManager::Texture&) { ++calls; });
+    EXPECT_EQ(calls, 3);  // from memory, at once
+
+    // The next run reads the file, even signed out.
+    Platform::Node::Destroy(&social.GetNode());
+    Platform::Runtime::Step(1.0f / 60);
+    Service().LogOut();
+    const int requests = Service().RequestCount();
+    SocialLoginManager::Instance().LoadAvatar(bea, [&](const SocialLoginManager::Texture& t) { picture = t; ++calls; });
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(picture->Height, 128);
+    EXPECT_EQ(Service().RequestCount(), requests);
+}
+
+TEST_F(SocialLoginManagerTest, AnIdThatIsNoPlainFileNameOrAnUnknownPlayerLoadsNothing) {
+    SignInAva();
+    SocialLoginManager& social = SocialLoginManager::Instance();
+    const int requests = Service().RequestCount();
+    int calls = 0;
+    for (const std::string& id : std::vector<std::string>{"", "../ava", "a/b", "/etc/passwd", "x.png", std::string(65, 'a'), "id with space"}) {
+        EXPECT_FALSE(SocialLoginManager::IsSafeUserID(id)) << id;
+        EXPECT_EQ(SocialLoginManager::AvatarPath(id), "") << id;
+        social.LoadAvatar(id, [&](const SocialLoginManager::Texture&) { ++calls; });
+    }
+    EXPECT_EQ(Service().RequestCount(), requests);
+    EXPECT_TRUE(SocialLoginManager::IsSafeUserID("user_42-b"));
+    // A player the service does not know: asked once, no picture, no file.
+    social.LoadAvatar("9999", [&](const SocialLoginManager::Texture&) { ++calls; });
+    ASSERT_TRUE(StepUntil([&] { return Platform::HttpClient::Instance().PendingCount() == 0; }));
+    EXPECT_EQ(Service().RequestCount(), requests + 1);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(fs::exists(Platform::DataFolder::Path() / "9999.png"));
+}
+
+TEST_F(SocialLoginManagerTest, SignedOutNoAvatarIsAskedFor) {
+    StartService();
+    Start();
+    const int requests = Service().RequestCount();
+    bool called = false;
+    SocialLoginManager::Instance().LoadAvatar("1", [&](const SocialLoginManager::Texture&) { called = true; });
+    for (int i = 0; i < 5; ++i) Platform::Runtime::Step(1.0f / 60);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(Service().RequestCount(), requests);
 }
 
 }  // namespace

@@ -270,6 +270,23 @@ TEST_P(ServiceTest, ThePictureIsA128SquarePngOfItsUser) {
     EXPECT_EQ(Get("/social/me/picture", Session("42")).status, 401);
 }
 
+TEST_P(ServiceTest, AnotherPlayersPictureIsTheirsAndOnlyForAnExistingPlayer) {
+    StartService();
+    const Answer created = Post("/social/accounts", R"({"name":"frida","password":"long enough"})");
+    ASSERT_EQ(created.status, 201);
+    const std::string frida(JsonDocument::Parse(created.body).Root().Find("user_id").AsString());
+    const std::string viewer = m_signer.Issue(TokenSigner::Kind::Social, "999", m_now + 60);
+    const std::string query = "/picture?type=square&height=128&width=128";
+    const Answer theirs = Get("/social/" + frida + query, viewer);
+    ASSERT_EQ(theirs.status, 200);
+    // The same picture she gets for herself.
+    EXPECT_EQ(theirs.body, Get("/social/me" + query, m_signer.Issue(TokenSigner::Kind::Social, frida, m_now + 60)).body);
+    EXPECT_EQ(Get("/social/12345" + query, viewer).status, 404);
+    EXPECT_EQ(Get("/social/" + frida + query).status, 401);
+    EXPECT_EQ(Get("/social/" + frida + "/picture?height=128&width=64", viewer).status, 400);
+    EXPECT_EQ(Get("/social/..%2F" + frida + query, viewer).status, 404);
+}
+
 TEST_P(ServiceTest, NoLogLineHoldsATokenOrAPassword) {
     std::vector<std::string> lines;
     std::mutex mutex;

@@ -44,3 +44,26 @@ TEST(TextureUtilityTest, ASavedPictureLoadsBackWithTheSamePixels) {
     EXPECT_EQ(sprite->pixelsPerUnit, 64);
     EXPECT_EQ(sprite->meshType, TextureUtility::SpriteMeshType::FullRect);
 }
+
+TEST(TextureUtilityTest, ACircleCropKeepsTheMiddleAndClearsTheCorners) {
+    Platform::PngImage square;
+    square.Width = 8;
+    square.Height = 6;  // not square: the circle is as wide as the shorter side
+    square.Pixels.assign(8 * 6 * 4, 200);
+    const auto round = TextureUtility::CropToCircle(square);
+    ASSERT_NE(round, nullptr);
+    EXPECT_EQ(round->Width, 8);
+    EXPECT_EQ(round->Height, 6);
+    auto alpha = [&](int x, int y) { return round->Pixels[(static_cast<std::size_t>(y) * 8 + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(7, 5), 0);
+    EXPECT_EQ(alpha(0, 3), 0);  // left of a circle of radius 3 around (4, 3)
+    EXPECT_EQ(alpha(3, 3), 200);
+    EXPECT_EQ(alpha(4, 2), 200);
+    // Colours stay; only coverage changes.
+    EXPECT_EQ(round->Pixels[0], 200);
+    EXPECT_EQ(TextureUtility::CropToCircle(Platform::PngImage{}), nullptr);
+    Platform::PngImage torn = square;
+    torn.Pixels.resize(10);
+    EXPECT_EQ(TextureUtility::CropToCircle(torn), nullptr);
+}

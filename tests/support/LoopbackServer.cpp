@@ -24,7 +24,7 @@ void LoopbackServer::Handle(const std::string& prefix, httplib::Server::Handler 
 }
 
 void LoopbackServer::Start() {
-    m_server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    auto serve = [this](const httplib::Request& req, httplib::Response& res) {
         std::string target = req.target;
         {
             std::lock_guard lock(m_mutex);
@@ -43,7 +43,10 @@ void LoopbackServer::Start() {
             return;
         }
         res.set_content(it->second, "application/octet-stream");
-    });
+    };
+    m_server.Get(".*", serve);
+    // Handlers see posts too (an online service's sign-in).
+    m_server.Post(".*", serve);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     while (m_port > 0 && !m_server.is_running()) std::this_thread::yield();

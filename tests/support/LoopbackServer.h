@@ -26,7 +26,7 @@ public:
 
     // Serves body at path (as the client asks for it, before any escaping is undone).
     void Serve(const std::string& path, std::string body);
-    // Registers a handler for requests whose path starts with prefix (taken before files).
+    // Registers a handler for requests (GET or POST) whose path starts with prefix (taken before files).
     void Handle(const std::string& prefix, httplib::Server::Handler handler);
     // Starts listening; call after Serve/Handle.
     void Start();

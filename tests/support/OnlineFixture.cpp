@@ -61,7 +61,7 @@ void OnlineFixture::StartService(const std::string& configText) {
 std::string OnlineFixture::SignInAs(const std::string& name) {
     auto& social = Platform::SocialLoginService::Instance();
     bool created = false;
-    social.CreateAccount(name, "a long password", [&](bool ok, const std::string&) { created = ok; });
+    social.CreateAccount(name, "a long password", [&](const Platform::SocialLoginService::LoginResult& r) { created = r.Ok(); });
     EXPECT_TRUE(StepUntil([&] { return created; }));
     SocialLoginManager::Instance().Initialize();
     EXPECT_TRUE(StepUntil([&] { return social.IsInitialized(); }));

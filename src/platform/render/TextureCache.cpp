@@ -4,12 +4,48 @@
 #include <SDL_image.h>
 
 #include "platform/engine/Resources.h"
+#include "platform/services/PngImage.h"
 
 namespace Quillfen::Platform {
 
 TextureCache::~TextureCache() {
     for (auto& [name, texture] : m_textures) {
         if (texture != nullptr) SDL_DestroyTexture(texture);
+    }
+    for (auto& [key, uploaded] : m_pictures) {
+        if (uploaded.texture != nullptr) SDL_DestroyTexture(uploaded.texture);
+    }
+}
+
+SDL_Texture* TextureCache::Get(const std::shared_ptr<const PngImage>& picture) {
+    if (!picture || picture->IsEmpty() ||
+        picture->Pixels.size() != static_cast<std::size_t>(picture->Width) * static_cast<std::size_t>(picture->Height) * 4)
+        return nullptr;
+    if (auto it = m_pictures.find(picture.get()); it != m_pictures.end()) {
+        if (it->second.picture.lock() == picture) return it->second.texture;
+        if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+        m_pictures.erase(it);
+    }
+    ForgetExpiredPictures();
+    SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             picture->Width, picture->Height);
+    if (texture != nullptr) {
+        // RGBA32 is R, G, B, A in memory whatever the machine: the picture's own byte order.
+        SDL_UpdateTexture(texture, nullptr, picture->Pixels.data(), picture->Width * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    m_pictures[picture.get()] = {picture, texture};
+    return texture;
+}
+
+void TextureCache::ForgetExpiredPictures() {
+    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+        if (!it->second.picture.expired()) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+        it = m_pictures.erase(it);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -8,6 +9,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace Quillfen::Platform {
+
+class PngImage;
 
 // Pictures of sprites by name, decoded once from the packaged PNG "<name>.png" (the bytes
 // resource "<name>.png.bytes"). A name without a picture gives nullptr, and the look is drawn in
@@ -20,9 +23,18 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     SDL_Texture* Get(std::string_view name);
+    // A picture made at run time, uploaded once while it lives; nullptr for an empty one.
+    SDL_Texture* Get(const std::shared_ptr<const PngImage>& picture);
 
 private:
+    struct Uploaded {
+        std::weak_ptr<const PngImage> picture;  // a new picture at a freed address is not this one
+        SDL_Texture* texture = nullptr;
+    };
+    void ForgetExpiredPictures();
+
     SDL_Renderer* m_renderer;
+    std::unordered_map<const PngImage*, Uploaded> m_pictures;
     std::unordered_map<std::string, SDL_Texture*> m_textures;  // misses are kept as nullptr
 };
 

@@ -103,6 +103,11 @@ TextStyle UiRenderer::CachedFit(Renderer& renderer, const Text& text, float scal
     return style;
 }
 
+SDL_Texture* UiRenderer::TextureOf(const Image& image) {
+    if (image.texture) return m_textures.Get(image.texture);
+    return image.spriteName.empty() ? nullptr : m_textures.Get(image.spriteName);
+}
+
 void UiRenderer::DrawNode(Renderer& renderer, const Node& node, float screenHeight) {
     if (!node.ActiveInHierarchy() || node.IsDestroyed()) return;
     if (const auto* rect = node.GetComponent<RectTransform>()) {
@@ -120,7 +125,7 @@ void UiRenderer::DrawNode(Renderer& renderer, const Node& node, float screenHeig
                 renderer.DrawShadow(shadow, image->cornerRadius * scale, Faded(image->shadowColor, alpha),
                                     image->shadowSoftness * scale);
             }
-            SDL_Texture* texture = image->spriteName.empty() ? nullptr : m_textures.Get(image->spriteName);
+            SDL_Texture* texture = TextureOf(*image);
             const bool panel = texture == nullptr && (image->cornerRadius > 0 || image->useGradient);
             const ImageFill fill = FillOf(*image);
             if (panel && (fill.method == ImageFill::Method::None || fill.method == ImageFill::Method::Horizontal)) {

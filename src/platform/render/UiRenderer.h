@@ -11,6 +11,7 @@
 namespace Quillfen::Platform {
 
 class Canvas;
+class Image;
 class Node;
 class TextureCache;
 class Text;
@@ -42,6 +43,8 @@ private:
     void DrawNode(Renderer& renderer, const Node& node, float screenHeight);
     // FittedStyle, worked out again only when the text, its box or its sizes change.
     TextStyle CachedFit(Renderer& renderer, const Text& text, float scale, float width, float height);
+    // The image's run-time picture, else its packaged sprite, else none.
+    SDL_Texture* TextureOf(const Image& image);
 
     struct Fit {
         std::string text;

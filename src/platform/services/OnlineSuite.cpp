@@ -48,6 +48,33 @@ void OnlineSuite::EnsureHttpPolling() {
     (void)hook;
 }
 
+namespace {
+int g_pendingAnswers = 0;
+}
+
+HttpClient::Completion OnlineSuite::CountedAnswer(HttpClient::Completion done) {
+    ++g_pendingAnswers;
+    return [done = std::move(done)](const HttpClient::Response& r) {
+        --g_pendingAnswers;
+        if (done) done(r);
+    };
+}
+
+int OnlineSuite::PendingAnswers() {
+    return g_pendingAnswers;
+}
+
+void OnlineSuite::AwaitAnswers(std::chrono::milliseconds maxWait) {
+    const auto deadline = std::chrono::steady_clock::now() + maxWait;
+    HttpClient& client = HttpClient::Instance();
+    while (g_pendingAnswers > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        client.WaitForActivity(left);
+        client.Poll();
+    }
+}
+
 OnlineSuite& OnlineSuite::Instance() {
     static OnlineSuite suite;
     return suite;
@@ -110,9 +137,9 @@ void OnlineSuite::Request(const std::string& method, const std::string& path, co
     options.Timeout = m_timeout;
     options.MaxBodyBytes = kMaxAnswerBytes;
     options.FollowRedirects = false;
-    HttpClient::Instance().Send(call, options, [done = std::move(done)](const HttpClient::Response& r) {
+    HttpClient::Instance().Send(call, options, CountedAnswer([done = std::move(done)](const HttpClient::Response& r) {
         done(r.Result == HttpClient::State::Success, r.Status, r.Body);
-    });
+    }));
 }
 
 void OnlineSuite::CheckDependencies(std::function<void(bool available)> done) {

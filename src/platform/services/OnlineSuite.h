@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/HttpClient.h"
 #include "platform/services/RemoteValues.h"
 
 namespace Quillfen::Platform {
@@ -33,6 +34,16 @@ public:
     static OnlineSuite& Instance();
     // Installs, once per process, the frame loop's polling of the process's HTTP client.
     static void EnsureHttpPolling();
+    // Counts a request of the online services (the suite's and the social login's) until its
+    // completion has run.
+    static HttpClient::Completion CountedAnswer(HttpClient::Completion done);
+    // Requests of the online services whose answers have not been handled yet.
+    static int PendingAnswers();
+    // Polls the process's HTTP client until no online-service answer is pending or maxWait has
+    // passed. A headless run calls it before each frame, so its virtual clock never runs ahead
+    // of the services (the in-process one answers within a millisecond, a frame of game time
+    // would otherwise pass for every poll).
+    static void AwaitAnswers(std::chrono::milliseconds maxWait);
 
     // "http://HOST:PORT" or "https://..."; empty: no service.
     void SetAddress(std::string baseUrl);

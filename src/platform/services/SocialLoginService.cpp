@@ -102,7 +102,7 @@ void SocialLoginService::Post(const std::string& path, std::string body, HttpCli
     call.Headers.push_back("Content-Type: application/json");
     call.Body = std::move(body);
     ++m_requests;
-    HttpClient::Instance().Send(call, RequestOptions(), std::move(done));
+    HttpClient::Instance().Send(call, RequestOptions(), OnlineSuite::CountedAnswer(std::move(done)));
 }
 
 void SocialLoginService::LogInWithReadPermissions(const std::vector<std::string>& permissions,
@@ -110,7 +110,8 @@ void SocialLoginService::LogInWithReadPermissions(const std::vector<std::string>
     m_lastPermissions = permissions;
     if (m_address.empty() || m_name.empty()) {
         // Nobody filled in the login page: the player backed out.
-        MainThreadQueue::Post([done = std::move(done)] { done(LoginResult{true, "cancelled"}); });
+        const Failure reason = m_address.empty() ? Failure::Unavailable : Failure::Cancelled;
+        MainThreadQueue::Post([done = std::move(done), reason] { done(LoginResult{true, "cancelled", reason}); });
         return;
     }
     OnlineSuite::EnsureHttpPolling();
@@ -134,7 +135,8 @@ void SocialLoginService::LogInWithReadPermissions(const std::vector<std::string>
         if (r.Result != HttpClient::State::Success || !doc.Ok() || !root.Find("access_token").IsString() ||
             !root.Find("user_id").IsString() || !root.Find("expires_in").GetInt64(expiresIn)) {
             Log::Warning("social login failed: " + ErrorMessage(r));
-            done(LoginResult{false, ErrorMessage(r)});
+            const Failure reason = r.Result == HttpClient::State::Success ? Failure::Unavailable : FailureOf(r);
+            done(LoginResult{false, ErrorMessage(r), reason});
             return;
         }
         AccessToken token;
@@ -174,20 +176,21 @@ void SocialLoginService::API(const std::string& graphPath, std::function<void(co
     call.Url = m_address + "/social" + graphPath;
     call.Headers.push_back("Authorization: Bearer " + m_token->TokenString);
     ++m_requests;
-    HttpClient::Instance().Send(call, RequestOptions(), [done = std::move(done)](const HttpClient::Response& r) {
+    HttpClient::Instance().Send(call, RequestOptions(), OnlineSuite::CountedAnswer([done = std::move(done)](const HttpClient::Response& r) {
         GraphResult result;
         if (r.Result == HttpClient::State::Success)
             result.Texture =
                 PngImage::Decode(std::span(reinterpret_cast<const std::uint8_t*>(r.Body.data()), r.Body.size()));
         if (!result.Texture) result.Error = ErrorMessage(r);
         done(result);
-    });
+    }));
 }
 
 void SocialLoginService::CreateAccount(const std::string& name, const std::string& password,
-                                       std::function<void(bool ok, const std::string& error)> done) {
+                                       std::function<void(const LoginResult&)> done) {
     if (m_address.empty()) {
-        MainThreadQueue::Post([done = std::move(done)] { done(false, "no social-login service"); });
+        MainThreadQueue::Post(
+            [done = std::move(done)] { done(LoginResult{false, "no social-login service", Failure::Unavailable}); });
         return;
     }
     OnlineSuite::EnsureHttpPolling();
@@ -199,9 +202,25 @@ void SocialLoginService::CreateAccount(const std::string& name, const std::strin
     w.String(password);
     w.EndObject();
     Post("/social/accounts", w.Take(), [done = std::move(done)](const HttpClient::Response& r) {
-        const bool ok = r.Result == HttpClient::State::Success;
-        done(ok, ok ? std::string() : ErrorMessage(r));
+        const Failure reason = FailureOf(r);
+        done(LoginResult{false, reason == Failure::None ? std::string() : ErrorMessage(r), reason});
     });
+}
+
+SocialLoginService::Failure SocialLoginService::FailureOf(const HttpClient::Response& r) {
+    switch (r.Result) {
+        case HttpClient::State::Success: return Failure::None;
+        case HttpClient::State::Aborted: return Failure::Cancelled;
+        case HttpClient::State::HttpError: break;
+        default: return Failure::Unavailable;
+    }
+    switch (r.Status) {
+        case 401: return Failure::WrongCredentials;
+        case 409: return Failure::NameTaken;
+        case 400:
+        case 413: return Failure::Refused;
+        default: return Failure::Unavailable;  // 429, 5xx, or an address that is no provider
+    }
 }
 
 void SocialLoginService::Reset() {

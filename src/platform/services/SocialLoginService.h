@@ -24,9 +24,21 @@ public:
         std::int64_t ExpirationTime = 0;  // Unix seconds
         std::string UserName;
     };
+    // Why a login or an account creation did not succeed, as a player is told.
+    enum class Failure {
+        None,
+        Cancelled,         // nobody filled in the login page
+        NotStarted,        // the service had not started yet: try again
+        WrongCredentials,  // no such name, or the password does not match
+        NameTaken,         // an account of that name exists
+        Refused,           // the name or password does not meet the provider's rules
+        Unavailable,       // no provider, no answer, a busy or broken one
+    };
     struct LoginResult {
         bool Cancelled = false;
         std::string Error;  // empty on success
+        Failure Reason = Failure::None;
+        bool Ok() const { return Reason == Failure::None; }
     };
     struct GraphResult {
         std::optional<PngImage> Texture;  // the picture, when the answer was one
@@ -57,7 +69,9 @@ public:
     void API(const std::string& graphPath, std::function<void(const GraphResult&)> done);
     // The provider's sign-up page.
     void CreateAccount(const std::string& name, const std::string& password,
-                       std::function<void(bool ok, const std::string& error)> done);
+                       std::function<void(const LoginResult&)> done);
+    // What a provider's answer means for the player.
+    static Failure FailureOf(const HttpClient::Response& response);
 
     // Forgets the address, the start and the token, in memory only (tests).
     void Reset();

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
 namespace Quillfen::Platform {
+
+class PngImage;
 
 // A picture of the display: plain state for the renderer. A filled image shows only the part
 // given by its fill amount (0 to 1), from its fill origin.
@@ -15,6 +18,9 @@ public:
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
     std::string spriteName;
+    // A picture made while the game runs (an avatar read from the data folder), drawn instead of
+    // the sprite; the renderer keeps its copy for as long as this one lives.
+    std::shared_ptr<const PngImage> texture;
     Color color = Color::White();
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;

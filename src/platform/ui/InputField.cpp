@@ -54,6 +54,16 @@ std::string InputField::ApplyTyping(std::string text, std::string_view typed, Co
     return text;
 }
 
+std::string InputField::Displayed(const std::string& text, InputType type, const std::string& asterisk) {
+    if (type == InputType::Standard) return text;
+    std::string shown;
+    for (const char c : text) {
+        // One per character: continuation bytes of UTF-8 add none.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) shown += asterisk;
+    }
+    return shown;
+}
+
 void InputField::SetTextWithoutNotify(std::string text) {
     m_text = std::move(text);
     Refresh();
@@ -108,11 +118,16 @@ void InputField::OnDestroy() {
 }
 
 void InputField::Refresh() {
+    const bool showPlaceholder = !IsFocused() && m_text.empty();
+    if (placeholderComponent != nullptr) placeholderComponent->text = showPlaceholder ? placeholder : "";
     if (textComponent == nullptr) return;
+    const std::string shown = Displayed(m_text, inputType, asteriskChar);
     if (IsFocused()) {
-        textComponent->text = m_text + "|";
+        textComponent->text = shown + "|";
+    } else if (showPlaceholder) {
+        textComponent->text = placeholderComponent != nullptr ? "" : placeholder;
     } else {
-        textComponent->text = m_text.empty() ? placeholder : m_text;
+        textComponent->text = shown;
     }
 }
 

@@ -18,13 +18,19 @@ class Text;
 class InputField : public Component {
 public:
     enum class ContentType { Standard, IntegerNumber, DecimalNumber };
+    // A password shows one asterisk character per character typed.
+    enum class InputType { Standard, Password };
 
     ContentType contentType = ContentType::Standard;
+    InputType inputType = InputType::Standard;
+    std::string asteriskChar = "\u2022";
     std::size_t characterLimit = 256;  // bytes; 0: no limit
     // Where the text shows (a caret follows it while editing); may be null.
     Text* textComponent = nullptr;
-    // Shown in the text component while the field is empty and not being edited.
+    // Shown while the field is empty and not being edited: in placeholderComponent when there is
+    // one (a dimmer text of its own, the text component then empty), else in the text component.
     std::string placeholder;
+    Text* placeholderComponent = nullptr;
     // After every change of the text, with the new text.
     std::function<void(const std::string&)> onValueChanged;
     // When an edit ends, with the text.
@@ -41,6 +47,9 @@ public:
 
     // What `typed` (with "\b" erasing) makes of `text` under a content type and limit; characters
     // the type does not take are dropped.
+    // What the field shows of a text: the text, or as many asterisks as it has characters.
+    static std::string Displayed(const std::string& text, InputType type, const std::string& asterisk);
+
     static std::string ApplyTyping(std::string text, std::string_view typed, ContentType type,
                                    std::size_t limit);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include "RenderTestSupport.h"
 #include "app/GameWindow.h"
 
@@ -12,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/services/PngImage.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -163,6 +165,28 @@ TEST_F(UiRendererTest, PicturesComeFromThePackagedSpritesAndKeepTheirShape) {
     EXPECT_NEAR(right.b, 128, 2);
     EXPECT_EQ(picture.At(270, 330).r, 0);   // above the picture, inside the box
     EXPECT_GT(picture.At(20, 940).r, 250);  // no picture: the plain colour, white
+}
+
+TEST_F(UiRendererTest, APictureMadeAtRunTimeIsDrawnInsteadOfTheSprite) {
+    // Left half red, right half green, the bottom row see-through.
+    auto picture = std::make_shared<PngImage>();
+    picture->Width = 2;
+    picture->Height = 2;
+    picture->Pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 0, 0, 0, 255, 0};
+    Node* box = AddRect(canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {-400, -400}, {400, 400});
+    auto* image = box->AddComponent<Image>();
+    image->spriteName = "Sprites/Missing";  // the picture wins over a sprite name
+    image->texture = picture;
+    image->cornerRadius = 40;
+    const auto result = game.Run({});
+    ASSERT_TRUE(result.screenshotTaken) << result.error;
+    const Picture shot(options.screenshotPath);
+    ASSERT_TRUE(shot.Loaded());
+    // The box spans 70..470 across and 280..680 down.
+    EXPECT_GT(shot.At(150, 350).r, 250);
+    EXPECT_LT(shot.At(150, 350).g, 5);
+    EXPECT_GT(shot.At(390, 350).g, 250);
+    EXPECT_EQ(shot.At(150, 600).b, 0);  // the clear row shows the black behind
 }
 
 }  // namespace
