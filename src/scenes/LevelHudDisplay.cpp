@@ -140,7 +140,7 @@ LevelHudDisplay::Built LevelHudDisplay::Build(Platform::Scene& scene) {
 
     // The score's digits, each with its flash, and under it the combo count: the sign, then the
     // digits. The number displays place their digits about their centres.
-    Node& score = NumberRoot(safe, "Score", {top, top, {0.5f, 0.5f}, {0, -150}, {640, 140}});
+    Node& score = *UiFactory::CreateBox(scene, "Score", &safe, {top, top, {0.5f, 0.5f}, {0, -150}, {640, 140}});
     std::vector<Image*> digits, flashes;
     for (int i = 0; i < ScoreDigits; ++i) {
         digits.push_back(Picture(score, "Digit", Place::Centre({0, 0}, {ScoreDigitWidth, 130}),
@@ -158,7 +158,7 @@ LevelHudDisplay::Built LevelHudDisplay::Build(Platform::Scene& scene) {
     hud->m_score->SetImages(std::move(digits), std::move(flashes));
     built.score = hud->m_score;
 
-    Node& combo = NumberRoot(safe, "ComboCount", {top, top, {0.5f, 0.5f}, {0, -250}, {640, 70}});
+    Node& combo = *UiFactory::CreateBox(scene, "ComboCount", &safe, {top, top, {0.5f, 0.5f}, {0, -250}, {640, 70}});
     std::vector<Node*> slots;
     std::vector<Image*> comboDigits;
     Image* sign = nullptr;
@@ -255,10 +255,6 @@ LevelHudDisplay::Built LevelHudDisplay::Build(Platform::Scene& scene) {
     hud->Record(*canvasNode);
     hud->Relayout(true);
     return built;
-}
-
-Node& LevelHudDisplay::NumberRoot(Node& parent, const char* name, const Place& place) {
-    return *UiFactory::CreateBox(*parent.GetScene(), name, &parent, place);
 }
 
 void LevelHudDisplay::Record(Node& node) {

@@ -112,7 +112,6 @@ protected:
 
 private:
     void Record(Platform::Node& node);
-    static Platform::Node& NumberRoot(Platform::Node& parent, const char* name, const Platform::UiFactory::Place& place);
     void Relayout(bool always);
     void FitBar();
     void Theme();
