@@ -330,3 +330,22 @@ TEST_F(LevelHudDisplayTest, EachNumberHasOneDisplayAndItIsOnTheCanvas) {
         EXPECT_FALSE(sprite->GetNode().GetName() == "Digit" || sprite->GetNode().GetName() == "Star")
             << "a number or star picture left in the road's space";
 }
+
+// The broken glass of a lost heart says so; a glass box shot leaves the hearts as they are and
+// the halt band tells why.
+TEST_F(LevelHudDisplayTest, TheGlassWordTellsALostHeartAndNotAGlassBox) {
+    Platform::Screen::SetSize(540, 960);
+    OpenThemed(EvenNotes(4, 3.0f, 1.0f), "");
+    MainItemEffect& items = *parts.mainItemEffect;
+    items.MinusHeart();
+    Step();
+    ASSERT_TRUE(Shown(Hud().GlassWord()));
+    EXPECT_EQ(Hud().GlassWord()->text, "-1 heart");
+    Step(static_cast<int>((items.m_timeActiveGlass + items.TimeFadeOutGlass) / Frame) + 2);
+    EXPECT_FALSE(Shown(Hud().GlassWord()));
+    items.ShowBrokenGlass();
+    Step();
+    EXPECT_TRUE(Shown(Hud().Cracks()[0]));
+    EXPECT_FALSE(Shown(Hud().GlassWord()));
+    EXPECT_EQ(items.CountOfHeart(), 2) << "a glass box takes no heart";
+}
