@@ -88,6 +88,7 @@ void Collect(HeadlessPlay::Report& r) {
     r.maxCombo = LevelStats::maxCombo;
     r.feverStarts = LevelStats::feverStarts;
     r.keysCollected = LevelStats::keysCollected;
+    r.tally = Corvala::LevelTally::Count(MainGameState::MainGamePlayState == MainGameState::GameState::GameEnded);
 }
 
 }  // namespace
@@ -211,6 +212,16 @@ std::string HeadlessPlay::ToJson(const Report& r) {
         w.Key(key);
         w.Int(value);
     }
+    const std::pair<const char*, std::int32_t> tally[] = {
+        {"hit", r.tally.Hits()},         {"missed", r.tally.missed},       {"gatesPassed", r.tally.gates},
+        {"closingNote", r.tally.closing}, {"notReached", r.tally.notReached}, {"feverStartHits", r.tally.feverStart}};
+    w.Key("notes");
+    w.BeginObject();
+    for (const auto& [key, value] : tally) {
+        w.Key(key);
+        w.Int(value);
+    }
+    w.EndObject();
     w.Key("maxGameSpeed");
     w.Float(r.maxGameSpeed);
     w.Key("frames");
@@ -225,17 +236,25 @@ std::string HeadlessPlay::ToJson(const Report& r) {
     return w.Take();
 }
 
+std::string HeadlessPlay::TallyLine(const Corvala::LevelTally::Counts& t) {
+    char buffer[320];
+    std::snprintf(buffer, sizeof buffer,
+                  "notes: %d = %d hit (%d perfect, %d cool, %d fever start) + %d missed + %d colour gates + %d "
+                  "closing note + %d not reached",
+                  t.notes, t.Hits(), t.perfect, t.cool, t.feverStart, t.missed, t.gates, t.closing, t.notReached);
+    return buffer;
+}
+
 std::string HeadlessPlay::ToText(const Report& r) {
     char buffer[1024];
     std::snprintf(buffer, sizeof buffer,
-                  "result: %s%s%s\nscore: %d\nstars: %d\ncoins: %d\nnotes hit: %d of %d\n"
-                  "perfect: %d, cool: %d, misses: %d, wrong shots: %d\nbest combo: %d\nfever starts: %d\n"
+                  "result: %s%s%s\nscore: %d\nstars: %d\ncoins picked up: %d\n%s\n"
+                  "glass boxes shot: %d\nbest combo: %d\nfever starts: %d\n"
                   "keys: %d\npasses: %d, top speed %.2f\n%lld frames, %.2f s of play in %.3f s\n",
                   r.result.c_str(), r.endReason.empty() ? "" : " (",
                   r.endReason.empty() ? "" : (r.endReason + ")").c_str(), r.Score, r.Star, r.CoinCollected,
-                  r.NoteConsumed, r.SongNoteCount, r.perfect, r.cool, r.misses, r.wrongShots, r.maxCombo,
-                  r.feverStarts, r.keysCollected, r.passes, r.maxGameSpeed, static_cast<long long>(r.frames),
-                  r.simSeconds, r.wallSeconds);
+                  TallyLine(r.tally).c_str(), r.wrongShots, r.maxCombo, r.feverStarts, r.keysCollected, r.passes,
+                  r.maxGameSpeed, static_cast<long long>(r.frames), r.simSeconds, r.wallSeconds);
     return buffer;
 }
 

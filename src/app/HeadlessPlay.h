@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/TypeOfData.h"
+#include "level/LevelTally.h"
 #include "level/NoteSpawnRecord.h"
 
 namespace Quillfen::App {
@@ -44,6 +45,7 @@ public:
         std::int32_t feverStarts = 0;
         std::int32_t keysCollected = 0;
         std::int32_t passes = 0;
+        Corvala::LevelTally::Counts tally;  // what became of each note of the chart
         float maxGameSpeed = 0;
         std::int64_t frames = 0;
         double simSeconds = 0;
@@ -56,6 +58,9 @@ public:
     static bool Run(const Options& options, Report& report, std::string& error);
     static std::string ToJson(const Report& report);
     static std::string ToText(const Report& report);
+    // "notes: N = H hit (P perfect, C cool, F fever start) + M missed + ...": the chart's notes
+    // by what became of them, adding up to N.
+    static std::string TallyLine(const Corvala::LevelTally::Counts& tally);
     // The counters of the level last played and its play state, for runs that left it by
     // themselves (a session driven by a script).
     static Report LevelLeft();

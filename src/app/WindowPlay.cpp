@@ -10,6 +10,7 @@
 #include "app/CatalogueSongLoader.h"
 #include "app/ChartCommands.h"
 #include "app/GameWindow.h"
+#include "app/HeadlessPlay.h"
 #include "audio/SoundManager.h"
 #include "chart/ChartVerdict.h"
 #include "chart/GameLayerConfig.h"
@@ -22,6 +23,8 @@
 #include "level/Box.h"
 #include "level/BoxSpawnerController.h"
 #include "level/LevelSongClock.h"
+#include "level/LevelStats.h"
+#include "level/LevelTally.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
 #include "platform/engine/Camera.h"
@@ -243,6 +246,10 @@ struct Level {
         result.CoinCollected = Corvala::MainGameController::CoinCollected;
         result.NoteConsumed = Corvala::MainGameController::NoteConsumed;
         result.SongNoteCount = Corvala::MainGameController::SongNoteCount;
+        result.tallyLine = HeadlessPlay::TallyLine(Corvala::LevelTally::Count(
+            Corvala::MainGameState::MainGamePlayState == Corvala::MainGameState::GameState::GameEnded));
+        result.wrongShots = Corvala::LevelStats::wrongShots;
+        result.maxCombo = Corvala::LevelStats::maxCombo;
         if (options.stopAtEnd) window.Stop();
     }
 
@@ -397,9 +404,11 @@ int WindowPlay::Command(const Options& options) {
         std::fprintf(stderr, "error: %s\n", result.message.c_str());
         return 2;
     }
-    std::printf("result: %s%s%s\nscore: %d\nstars: %d\ncoins: %d\nnotes hit: %d of %d\n",
+    std::printf("result: %s%s%s\nscore: %d\nstars: %d\ncoins picked up: %d\n%s\nglass boxes shot: %d\n"
+                "best combo: %d\n",
                 result.endState.c_str(), result.endReason.empty() ? "" : " ", result.endReason.c_str(),
-                result.Score, result.Star, result.CoinCollected, result.NoteConsumed, result.SongNoteCount);
+                result.Score, result.Star, result.CoinCollected, result.tallyLine.c_str(), result.wrongShots,
+                result.maxCombo);
     for (const std::string& line : result.statsLines) std::printf("%s\n", line.c_str());
     if (!options.screenshotPath.empty() && !result.screenshotTaken) {
         std::fprintf(stderr, "error: no screenshot written%s%s\n", result.message.empty() ? "" : ": ",

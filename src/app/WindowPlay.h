@@ -57,6 +57,9 @@ public:
         std::int32_t CoinCollected = 0;
         std::int32_t NoteConsumed = 0;
         std::int32_t SongNoteCount = 0;
+        std::string tallyLine;  // what became of the chart's notes
+        std::int32_t wrongShots = 0;
+        std::int32_t maxCombo = 0;
         std::vector<std::string> statsLines;
         bool screenshotTaken = false;
     };

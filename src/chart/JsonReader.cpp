@@ -5,6 +5,7 @@
 #include "data/GameManager.h"
 #include "data/QFGameConfig.h"
 #include "level/EventInGameConfig.h"
+#include "level/LevelTally.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
 #include "platform/engine/Log.h"
@@ -46,6 +47,7 @@ void JsonReader::LoadFile(const std::any& /*sender*/) {
     IsfileOriginal = CheckIsFileOrigin();
     MainGameState::SetGameIsReadyStart();
     MainGameController::SongNoteCount = static_cast<std::int32_t>(Data->eventList.size());
+    LevelTally::Reset(MainGameController::SongNoteCount);
 }
 
 bool JsonReader::CheckIsFileOrigin() const {

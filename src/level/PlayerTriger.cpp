@@ -14,6 +14,7 @@
 #include "level/KeySpawner.h"
 #include "level/LevelSongClock.h"
 #include "level/LevelStats.h"
+#include "level/LevelTally.h"
 #include "level/MainGameController.h"
 #include "level/MainGameState.h"
 #include "platform/engine/Collider.h"
@@ -115,12 +116,17 @@ void PlayerTriger::OngitrerBox(Platform::Node& other) {
             m_gunBarrelController->SwitchGuns();
         }
         SoundManager::Instance().Play(SoundType::SOUND_GUN_Change);
+        LevelTally::Record(box->IndexNote, LevelTally::Outcome::GatePassed);
         box->ShowSwitchColorEffect();
         if (auto* look = box->GetNode().GetComponent<ColorBoundary>()) look->ActiveSwitchColorEffect();
     } else {
-        const std::int32_t judged = LevelStats::perfect + LevelStats::cool;
+        const std::int32_t perfect = LevelStats::perfect, cool = LevelStats::cool;
         ComboExecute(other.GetPosition().x - GetNode().GetPosition().x);
-        if (LevelStats::perfect + LevelStats::cool > judged)
+        const bool judged = LevelStats::perfect > perfect || LevelStats::cool > cool;
+        LevelTally::Record(box->IndexNote, LevelStats::perfect > perfect ? LevelTally::Outcome::Perfect
+                                           : LevelStats::cool > cool     ? LevelTally::Outcome::Cool
+                                                                         : LevelTally::Outcome::FeverStart);
+        if (judged)
             if (const auto song = LevelSongClock::SongSeconds())
                 HitTiming::Record((*song - box->NoteData.StartTime) * 1000.0);
         ++MainGameController::NoteConsumed;

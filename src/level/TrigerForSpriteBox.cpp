@@ -5,6 +5,7 @@
 #include "level/Box.h"
 #include "level/BoxSpawner.h"
 #include "level/LevelStats.h"
+#include "level/LevelTally.h"
 #include "level/MainGameState.h"
 #include "level/PlayerTriger.h"
 #include "platform/engine/Collider.h"
@@ -16,7 +17,9 @@
 namespace Quillfen::Corvala {
 
 void TrigerForSpriteBox::OnTriggerEnter(Platform::Collider& other) {
-    if (other.GetNode().GetLayer() == GameLayerConfig::Layer_Main_Box) TrigerMissNote();
+    if (other.GetNode().GetLayer() != GameLayerConfig::Layer_Main_Box) return;
+    if (const Box* box = other.GetNode().GetComponent<Box>()) LevelTally::Record(box->IndexNote, LevelTally::Outcome::Missed);
+    TrigerMissNote();
 }
 
 void TrigerForSpriteBox::OnTriggerExit(Platform::Collider& other) {
@@ -24,6 +27,7 @@ void TrigerForSpriteBox::OnTriggerExit(Platform::Collider& other) {
     if (Platform::Physics::ExitReason() != Platform::Physics::ContactEnd::Parted || !other.IsLive() ||
         other.GetNode().GetLayer() != GameLayerConfig::Layer_Gun_Machine_Box)
         return;
+    if (const Box* box = other.GetNode().GetComponent<Box>()) LevelTally::Record(box->IndexNote, LevelTally::Outcome::Missed);
     TrigerMissNote();
     // Nothing hands a passed held note back otherwise: it would ride behind the player for ever.
     if (Box* box = other.GetNode().GetComponent<Box>(); box != nullptr && m_boxSpawner != nullptr) {

@@ -25,6 +25,8 @@
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/LevelPause.h"
 #include "scoring/MainItemEffect.h"
+#include "scoring/ScoreToSprite.h"
+#include "scoring/SpriteToText.h"
 #include "scoring/TimeAndStarUi.h"
 #include "scoring/UIGameplay.h"
 #include "ui/UIPopUpManager.h"
@@ -128,12 +130,55 @@ LevelHudDisplay::Built LevelHudDisplay::Build(Platform::Scene& scene) {
     Node& track = *built.progressFill->GetNode().GetParent();
     for (float mark : MainItemEffect::Layout{}.starMarks) {
         const Vector2 at{mark, 0.5f};
-        hud->m_stars.push_back(Picture(track, "Star", {at, at, {0.5f, 0.5f}, {0, 0}, {76, 76}}, StarPicture, kOff));
+        Image* slot = Picture(track, "Star", {at, at, {0.5f, 0.5f}, {0, 0}, {76, 76}}, StarPicture, kOff);
+        hud->m_stars.push_back(slot);
+        Image* earned = Picture(slot->GetNode(), "StarEarned", Place::Fill(), StarPicture, kStarOn);
+        earned->SetEnabled(false);
+        hud->m_earnedStars.push_back(earned);
     }
-    hud->m_score = Label(safe, "Score", Corner(top, {0, -80}, {640, 140}), 110, kText, Text::Alignment::MiddleCenter,
-                         true);
-    hud->m_combo = Label(safe, "Combo", Corner(top, {0, -215}, {640, 70}), 54, kDim, Text::Alignment::MiddleCenter,
-                         true);
+    built.earnedStars = hud->m_earnedStars;
+
+    // The score's digits, each with its flash, and under it the combo count: the sign, then the
+    // digits. The number displays place their digits about their centres.
+    Node& score = *UiFactory::CreateBox(scene, "Score", &safe, {top, top, {0.5f, 0.5f}, {0, -150}, {640, 140}});
+    std::vector<Image*> digits, flashes;
+    for (int i = 0; i < ScoreDigits; ++i) {
+        digits.push_back(Picture(score, "Digit", Place::Centre({0, 0}, {ScoreDigitWidth, 130}),
+                                 ScoreToSprite::DigitSprites[0], kText));
+        flashes.push_back(Picture(score, "DigitFade", Place::Centre({0, 0}, {ScoreDigitWidth, 130}),
+                                  ScoreToSprite::DigitSprites[0], LevelPalette::Boxes[1]));
+        digits.back()->SetEnabled(i == 0);  // "0" until the first points
+        flashes.back()->SetEnabled(false);
+    }
+    hud->m_scoreFlashes = flashes;
+    hud->m_score = score.AddComponent<ScoreToSprite>();
+    hud->m_score->sizeImage = ScoreDigitWidth - 2;
+    hud->m_score->padding = 2;
+    hud->m_score->m_timeTextScale = 0.35f;
+    hud->m_score->SetImages(std::move(digits), std::move(flashes));
+    built.score = hud->m_score;
+
+    Node& combo = *UiFactory::CreateBox(scene, "ComboCount", &safe, {top, top, {0.5f, 0.5f}, {0, -250}, {640, 70}});
+    std::vector<Node*> slots;
+    std::vector<Image*> comboDigits;
+    Image* sign = nullptr;
+    for (int i = 0; i < ComboDigits + 1; ++i) {
+        Node* slot = UiFactory::CreateBox(scene, "Slot", &combo, Place::Centre({0, 0}, {ComboDigitWidth, 62}));
+        slots.push_back(slot);
+        Image* image = Picture(*slot, "Digit", Place::Fill(), i == 0 ? SignPicture : ScoreToSprite::DigitSprites[0],
+                               kDim);
+        image->SetEnabled(false);
+        if (i == 0) {
+            sign = image;
+        } else {
+            comboDigits.push_back(image);
+        }
+    }
+    hud->m_combo = combo.AddComponent<SpriteToText>();
+    hud->m_combo->m_sizeImage = ComboDigitWidth - 2;
+    hud->m_combo->m_padding = 2;
+    hud->m_combo->SetImages(std::move(comboDigits), sign, std::move(slots));
+    built.combo = hud->m_combo;
 
     // Hearts at the top left, the coin counter and key slots at the top right.
     for (int i = 0; i < MaxHearts; ++i)
@@ -147,12 +192,14 @@ LevelHudDisplay::Built LevelHudDisplay::Build(Platform::Scene& scene) {
                                                           {68, 68}),
                                       KeyPicture, kOff));
 
-    // The fever bar down the left side, its word above it.
-    const Vector2 left{0, 0.5f};
-    built.feverFill = Bar(safe, "FerverBar", Corner(left, {0, -40}, {34, 640}), Image::FillMethod::Vertical, 4);
+    // The fever bar down the left side, above the gun's lowest place on the screen (the camera
+    // keeps the gun inside the screen, so it would cover a bar running further down), and
+    // "FEVER x2" beside the bar's top, clear of the hearts and the combo words.
+    built.feverFill = Bar(safe, "FerverBar", {{0, FeverBarBottom}, {0, FeverBarTop}, {0, 0}, {0, 0}, {34, 0}},
+                          Image::FillMethod::Vertical, 4);
     hud->m_feverFill = built.feverFill;
-    hud->m_feverWord = Label(safe, "FeverWord", Corner(left, {50, 250}, {420, 80}), 60, kFever,
-                             Text::Alignment::MiddleLeft, true);
+    hud->m_feverWord = Label(safe, "FeverWord", {{0, FeverBarTop}, {0, FeverBarTop}, {0, 1}, {50, 0}, {380, 70}}, 52,
+                             kFever, Text::Alignment::MiddleLeft, true);
     hud->m_feverWord->text = "FEVER x2";
 
     // Over the road: combo words, broken glass, the firework and the tutorial.
@@ -161,8 +208,9 @@ LevelHudDisplay::Built LevelHudDisplay::Build(Platform::Scene& scene) {
     for (const Vector2 at : kCracks)
         hud->m_cracks.push_back(Picture(safe, "Crack", Place::Centre(at, {460, 460}), CrackPicture,
                                         LevelPalette::GlassRim));
-    hud->m_glassWord = Label(safe, "GlassWord", Place::BottomBand(380, 90, 40), 60, LevelPalette::GlassRim,
-                             Text::Alignment::MiddleCenter, true);
+    // A lost heart says so under the hearts; a glass box shot is told by the halt band.
+    hud->m_glassWord = Label(safe, "GlassWord", Corner(topLeft, {0, -166}, {200, 56}), 40, LevelPalette::GlassRim,
+                             Text::Alignment::MiddleLeft, true);
     for (int i = 0; i < 5; ++i)
         hud->m_fireworks.push_back(Picture(
             safe, "Firework",
@@ -214,6 +262,9 @@ void LevelHudDisplay::Record(Node& node) {
         if (auto* rect = child->GetComponent<RectTransform>())
             m_places.push_back({rect, {rect->GetAnchorMin(), rect->GetAnchorMax(), rect->GetPivot(),
                                        rect->GetAnchoredPosition(), rect->GetSizeDelta()}});
+        // The number displays place their own digits, about a centre that a new screen shape
+        // does not move.
+        if (child->GetComponent<ScoreToSprite>() != nullptr || child->GetComponent<SpriteToText>() != nullptr) continue;
         Record(*child);
     }
 }
@@ -256,6 +307,7 @@ void LevelHudDisplay::Theme() {
     m_glassColor = {d.glassRim.r, d.glassRim.g, d.glassRim.b, 1};
     if (!d.variants.empty()) m_feverColor = d.variants.front().fever;
     m_coinIcon->color = m_coinColor;
+    for (Image* flash : m_scoreFlashes) flash->color = {m_barColor.r, m_barColor.g, m_barColor.b, flash->color.a};
     m_glassWord->color = m_glassColor;
     for (Image* crack : m_cracks) crack->color = m_glassColor;
     for (std::size_t i = 0; i < m_fireworks.size(); ++i) m_fireworks[i]->color = d.boxes[i % d.boxes.size()];
@@ -270,24 +322,16 @@ Vector2 LevelHudDisplay::CanvasPoint(const RectTransform& rect) const {
 
 void LevelHudDisplay::ShowCounters() {
     const MainItemEffect* items = m_parts.items;
-    const std::int32_t score = items != nullptr ? items->ShownScore() : MainGameController::Score;
-    if (score != m_lastScore) m_punch = 1;
-    m_lastScore = score;
-    m_score->text = std::to_string(score);
-    const float punch = 1 + 0.18f * m_punch;
-    m_score->GetNode().SetLocalScale({punch, punch, 1});
+    // A count of one is no combo yet.
     const std::int32_t combo = items != nullptr ? items->ShownComboCount() : 0;
     Show(m_combo->GetNode(), combo > 1);
-    if (combo > 1) m_combo->text = "combo " + std::to_string(combo);
 
-    for (std::size_t i = 0; i < m_stars.size(); ++i) {
-        const Platform::SpriteRenderer* mark = i < m_parts.stars.size() ? m_parts.stars[i] : nullptr;
-        const bool earned = mark != nullptr && mark->IsEnabled();
-        const bool full = earned && mark->spriteName == MainItemEffect::FullStarSprite;
+    for (Image* star : m_earnedStars) {
+        const bool full = star->spriteName == MainItemEffect::FullStarSprite;
         // An earned star glows in while its animation runs.
-        m_stars[i]->color = full ? kStarOn : earned ? Color{kStarOn.r, kStarOn.g, kStarOn.b, 0.6f} : kOff;
-        const float grow = earned && !full ? 1.25f : 1.0f;
-        m_stars[i]->GetNode().SetLocalScale({grow, grow, 1});
+        star->color = full ? kStarOn : Color{kStarOn.r, kStarOn.g, kStarOn.b, 0.6f};
+        const float grow = star->IsEnabled() && !full ? 1.25f : 1.0f;
+        star->GetNode().SetLocalScale({grow, grow, 1});
     }
     if (m_progressFill != nullptr) m_progressFill->color = m_barColor;
     if (m_feverFill != nullptr) m_feverFill->color = Fever() ? m_feverColor : kFeverFill;
@@ -344,8 +388,8 @@ void LevelHudDisplay::ShowItems(float seconds) {
     const bool glass = items != nullptr && items->IsGlassShown();
     const int cracks = glass ? std::clamp(items->ShownGlass(), 0, static_cast<int>(m_cracks.size())) : 0;
     for (std::size_t i = 0; i < m_cracks.size(); ++i) Show(m_cracks[i]->GetNode(), static_cast<int>(i) < cracks);
-    Show(m_glassWord->GetNode(), glass);
-    if (glass) m_glassWord->text = "glass broken! x" + std::to_string(items->ShownGlass());
+    Show(m_glassWord->GetNode(), glass && !items->IsGlassFromWrongShot());
+    m_glassWord->text = "-1 heart";
     const bool firework = items != nullptr && items->IsFireworkShown();
     for (Image* star : m_fireworks) Show(star->GetNode(), firework);
 
@@ -403,7 +447,6 @@ void LevelHudDisplay::LateUpdate() {
     Relayout(false);
     Theme();
     const float seconds = Platform::Time::UnscaledDeltaTime();
-    m_punch = std::max(0.0f, m_punch - seconds * 4.8f);
     ShowCounters();
     ShowComboWord(seconds);
     ShowItems(seconds);

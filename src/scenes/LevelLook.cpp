@@ -99,12 +99,12 @@ void LevelLook::StartGun() {
         // A low body and a barrel pointing up the road; the barrel swells with the gun's pulses.
         m_barrelRestScale = m_parts.gunBarrel->GetLocalScale().x;
         Node* gun = GetNode().GetScene()->CreateNode("GunLook", m_parts.player);
-        gun->SetLocalPosition({0, -0.2f, -0.5f});
-        gun->SetLocalScale({0.9f, 0.35f, 0.7f});
+        gun->SetLocalPosition(GunBody.centre);
+        gun->SetLocalScale(GunBody.size);
         m_gunMesh = AddMesh(*gun, "Cube", LevelPalette::Neutral);
         Node* barrel = GetNode().GetScene()->CreateNode("GunBarrelLook", m_parts.player);
-        barrel->SetLocalPosition({0, 0.05f, 0.1f});
-        barrel->SetLocalScale({0.28f, 0.28f, 0.9f});
+        barrel->SetLocalPosition(GunBarrel.centre);
+        barrel->SetLocalScale(GunBarrel.size);
         m_barrelMesh = AddMesh(*barrel, "Cube", LevelPalette::Neutral);
     }
     for (int i = 0; i < SparkCount; ++i) {
@@ -120,12 +120,6 @@ void LevelLook::StartGun() {
         m_sparks.push_back(spark);
     }
     m_lastScore = MainGameController::Score;
-    // The score and combo digits, the frame meter and the progress bar with its stars belong on the
-    // screen, where the window's HUD draws the same things; in the road's space they would stand
-    // beside the gun.
-    for (const char* name : {"Score", "ComboCount", "FPS", "TimeProcess"}) {
-        if (Node* digits = GetNode().GetScene()->FindNode(name)) digits->SetLocalPosition({0, 0, -1000});
-    }
 }
 
 void LevelLook::BuildScenery() {
@@ -279,9 +273,11 @@ void LevelLook::LateUpdate() {
         m_barrelMesh->color = own;
         const float pulse =
             m_barrelRestScale > 0 ? m_parts.gunBarrel->GetLocalScale().x / m_barrelRestScale : 1;
-        m_barrelMesh->GetNode().SetLocalScale({0.28f * pulse, 0.28f * pulse, 0.9f});
+        m_barrelMesh->GetNode().SetLocalScale(
+            {GunBarrel.size.x * pulse, GunBarrel.size.y * pulse, GunBarrel.size.z});
         // Each shot's pulse also kicks the barrel back toward the player: the recoil.
-        m_barrelMesh->GetNode().SetLocalPosition({0, 0.05f, 0.1f - RecoilPerPulse * std::max(0.0f, pulse - 1)});
+        m_barrelMesh->GetNode().SetLocalPosition(
+            {GunBarrel.centre.x, GunBarrel.centre.y, GunBarrel.centre.z - RecoilPerPulse * std::max(0.0f, pulse - 1)});
     }
     if (MainGameController::Score > m_lastScore) ShowHit();
     m_lastScore = MainGameController::Score;

@@ -34,6 +34,12 @@ public:
     };
     void SetParts(const Parts& parts) { m_parts = parts; }
 
+    // The gun's body and barrel at rest, around the player: unit cubes placed and scaled so.
+    struct LookBox {
+        Platform::Vector3 centre, size;
+    };
+    static constexpr LookBox GunBody{{0, -0.2f, -0.5f}, {0.9f, 0.35f, 0.7f}};
+    static constexpr LookBox GunBarrel{{0, 0.05f, 0.1f}, {0.28f, 0.28f, 0.9f}};
     static constexpr float RoadLength = 140;
     static constexpr float RoadBehind = 4;
     static constexpr float SceneryStep = 6;

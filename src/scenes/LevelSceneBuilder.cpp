@@ -27,6 +27,7 @@
 #include "platform/engine/PhysicsSettings.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteRenderer.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "scoring/ChangeGameSpeed.h"
@@ -35,10 +36,9 @@
 #include "scoring/GunBarrel.h"
 #include "scoring/GunBarrelController.h"
 #include "scoring/MainItemEffect.h"
-#include "scoring/ScoreToSprite.h"
-#include "scoring/SpriteToText.h"
 #include "scoring/TimeAndStarUi.h"
 #include "scenes/ContinuePopUpTemplate.h"
+#include "scenes/LevelCameraFit.h"
 #include "scenes/LevelHudDisplay.h"
 #include "scenes/PopUpLayerBuilder.h"
 #include "scoring/LevelPause.h"
@@ -116,40 +116,6 @@ void SetUpLayers(Scene& scene) {
     table->SetLayerCollision(GameLayerConfig::Layer_Wall_DesPawn, GameLayerConfig::Layer_Main_Box, true);
     table->SetLayerCollision(GameLayerConfig::Layer_Wall_DesPawn, GameLayerConfig::Layer_Gun_Machine_Box,
                              true);
-}
-
-Platform::SpriteRenderer* AddPicture(Node& parent, const char* name) {
-    Node* node = parent.GetScene()->CreateNode(name, &parent);
-    auto* sprite = node->AddComponent<Platform::SpriteRenderer>();
-    sprite->SetEnabled(false);
-    return sprite;
-}
-
-// The score: seven digits, each with a fading copy.
-ScoreToSprite* BuildScore(Node& display) {
-    Node* root = display.GetScene()->CreateNode("Score", &display);
-    std::vector<Platform::SpriteRenderer*> digits;
-    std::vector<Platform::SpriteRenderer*> fades;
-    for (int i = 0; i < 7; ++i) {
-        digits.push_back(AddPicture(*root, "Digit"));
-        fades.push_back(AddPicture(*root, "DigitFade"));
-    }
-    auto* score = root->AddComponent<ScoreToSprite>();
-    score->SetImages(std::move(digits), std::move(fades));
-    return score;
-}
-
-// The combo count: the sign in the first slot, up to four digits after it.
-SpriteToText* BuildComboCount(Node& display) {
-    Node* root = display.GetScene()->CreateNode("ComboCount", &display);
-    std::vector<Node*> slots;
-    for (int i = 0; i < 5; ++i) slots.push_back(display.GetScene()->CreateNode("Slot", root));
-    Platform::SpriteRenderer* sign = AddPicture(*slots[0], "Sign");
-    std::vector<Platform::SpriteRenderer*> digits;
-    for (int i = 1; i < 5; ++i) digits.push_back(AddPicture(*slots[static_cast<std::size_t>(i)], "Digit"));
-    auto* combo = root->AddComponent<SpriteToText>();
-    combo->SetImages(std::move(digits), sign, std::move(slots));
-    return combo;
 }
 
 }  // namespace
@@ -237,7 +203,6 @@ void LevelSceneBuilder::Build(Scene& scene) {
     speed->SetParts(spawnerController, items);
     coins->SetParts(spawnerController, spawner);
     items->SetUIGameplay(ui);
-    items->SetNumbers(BuildScore(*display), BuildComboCount(*display));
     std::vector<Node*> flyingKeys;
     std::vector<Node*> keySlots;
     for (int i = 0; i < 3; ++i) {
@@ -260,17 +225,11 @@ void LevelSceneBuilder::Build(Scene& scene) {
     progress->SetBar(hud.progressFill,
                      scene.CreateNode("TimeNode", &hud.progressFill->GetNode())->AddComponent<Platform::Slider>());
     fever->SetBar(hud.feverFill);
-    // The earned-star sprites stay in the display's own space; the HUD shows the stars earned.
-    Node* starMarks = scene.CreateNode("StarMarks", display);
-    std::vector<Platform::SpriteRenderer*> stars;
-    for (float mark : MainItemEffect::Layout{}.starMarks) {
-        Platform::SpriteRenderer* star = AddPicture(*starMarks, "Star");
-        star->GetNode().SetLocalPosition({mark, 0, 0});
-        star->spriteName = "star_empty";
-        stars.push_back(star);
-    }
-    hud.hud->SetParts({items, progress, fever, {stars.begin(), stars.end()}, ui});
-    items->SetStars(std::move(stars));
+    items->SetNumbers(hud.score, hud.combo);
+    items->SetStars(hud.earnedStars);
+    cameraNode->AddComponent<LevelCameraFit>()->SetParts(
+        player, hud.hud->GetNode().GetComponent<Platform::CanvasScaler>(), LevelHudDisplay::Margin);
+    hud.hud->SetParts({items, progress, fever, ui});
     Node* firework = scene.CreateNode("FireWorkFinish", road);
     firework->AddComponent<ParticleEffect>()->playOnEnable = true;
     firework->SetPosition({0, SpawnHeight, 30});

@@ -53,21 +53,51 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
     Platform::Text* heading = S::Label(scene, canvas, "Heading", Place::TopBand(90, 90), S::Term("RESULT_TITLE"), 64,
                                        S::TextDim, Platform::Text::Alignment::MiddleCenter, true);
     Node* card = S::Card(scene, canvas, "ScoreCard", Place::TopBand(210, 760, 70));
-    parts.songName = S::Label(scene, card, "SongName", Place::TopBand(40, 110, 40), "", 70, S::Text,
+    parts.songName = S::Label(scene, card, "SongName", Place::TopBand(30, 100, 40), "", 66, S::Text,
                               Platform::Text::Alignment::MiddleCenter, true);
     for (int i = 0; i < 3; ++i) {
-        const float x = static_cast<float>(i - 1) * 210;
-        const float y = i == 1 ? 30.0f : 0.0f;
-        const Place place{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {x, -280 + y}, {200, 200}};
-        S::Star(scene, card, "StarSlot", place, i == 1 ? 190 : 160, false);
-        Platform::Text* lit = S::Star(scene, card, "StarActive", place, i == 1 ? 190 : 160, true);
+        const float x = static_cast<float>(i - 1) * 180;
+        const float y = i == 1 ? 20.0f : 0.0f;
+        const Place place{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {x, -215 + y}, {170, 170}};
+        S::Star(scene, card, "StarSlot", place, i == 1 ? 160 : 136, false);
+        Platform::Text* lit = S::Star(scene, card, "StarActive", place, i == 1 ? 160 : 136, true);
         lit->GetNode().SetActive(false);
         parts.starsActive.push_back(&lit->GetNode());
     }
-    S::Label(scene, card, "ScoreLabel", Place::TopBand(430, 60), S::Term("RESULT_SCORE"), 40, S::TextDim);
-    parts.score = S::Label(scene, card, "Score", Place::TopBand(485, 120), "0", 104, S::Text,
+    // The score and its coins on the left, the counters on the right.
+    Node* left = UiFactory::CreateBox(scene, "ScoreColumn", card, {{0, 0}, {0.5f, 1}, {0, 1}, {0, -320}, {0, -320}});
+    S::Label(scene, left, "ScoreLabel", Place::TopBand(10, 50), S::Term("RESULT_SCORE"), 38, S::TextDim);
+    parts.score = S::Label(scene, left, "Score", Place::TopBand(55, 110), "0", 96, S::Text,
                            Platform::Text::Alignment::MiddleCenter, true);
-    parts.coinAdd = S::CoinBadge(scene, card, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 50}, {340, 100}}, 56);
+    Platform::Text* best = S::Label(scene, left, "NewBest", Place::TopBand(170, 56), S::Term("RESULT_NEW_BEST"), 40,
+                                    S::Gold, Platform::Text::Alignment::MiddleCenter, true);
+    best->GetNode().SetActive(false);
+    parts.counters.newBest = &best->GetNode();
+    parts.coinAdd = S::CoinBadge(scene, left, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -250}, {300, 90}}, 50);
+    parts.counters.coinsFrom = S::Label(scene, left, "CoinsFrom", Place::TopBand(350, 44, 10), "", 26, S::TextDim);
+
+    Node* right = UiFactory::CreateBox(scene, "Counters", card, {{0.5f, 0}, {1, 1}, {0, 1}, {0, -320}, {-50, -340}});
+    float y = 0;
+    auto row = [&](const char* term, float height, int size, Platform::Color color) {
+        S::Label(scene, right, "CounterName", Place::TopBand(y, height), S::Term(term), size, color,
+                 Platform::Text::Alignment::MiddleLeft);
+        Platform::Text* value = S::Label(scene, right, "CounterValue", Place::TopBand(y, height), "0", size, S::Text,
+                                         Platform::Text::Alignment::MiddleRight, true);
+        y += height;
+        return value;
+    };
+    parts.counters.notes = row("RESULT_NOTES", 50, 34, S::Text);
+    parts.counters.hits = row("RESULT_HIT", 46, 32, S::TextDim);
+    parts.counters.hitKinds = S::Label(scene, right, "HitKinds", Place::TopBand(y - 4, 34), "", 24, S::TextDim,
+                                       Platform::Text::Alignment::MiddleLeft);
+    y += 32;
+    parts.counters.missed = row("RESULT_MISSED", 46, 32, S::TextDim);
+    parts.counters.gates = row("RESULT_GATES", 46, 32, S::TextDim);
+    parts.counters.closing = row("RESULT_CLOSING", 46, 32, S::TextDim);
+    parts.counters.notReached = row("RESULT_NOT_REACHED", 46, 32, S::TextDim);
+    y += 12;  // not notes: apart from the rows that add up
+    parts.counters.wrongShots = row("RESULT_WRONG_SHOTS", 46, 32, S::TextDim);
+    parts.counters.bestCombo = row("RESULT_BEST_COMBO", 46, 32, S::TextDim);
 
     // Buttons: home, replay (two looks), next song.
     Node* buttons = UiFactory::CreateBox(scene, "Buttons", canvas, Place::TopBand(1010, 150, 70));

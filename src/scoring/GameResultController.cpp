@@ -10,7 +10,9 @@
 #include "data/GameManager.h"
 #include "data/ProfileManager.h"
 #include "data/QFPlayerPrefsDefine.h"
+#include "level/LevelStats.h"
 #include "level/MainGameController.h"
+#include "level/MainGameState.h"
 #include "online/OnlineServicesManager.h"
 #include "online/TrackingManager.h"
 #include "platform/services/OnlineSuite.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "scoring/ResultCoins.h"
 #include "startup/QFSceneManager.h"
+#include "ui/ScriptLocalization.h"
 #include "ui/UIPopUpLeaderboardSong.h"
 #include "ui/UIPopUpManager.h"
 
@@ -68,6 +71,10 @@ Platform::Routine GameResultController::IEStart() {
     if (m_parts.coinAdd != nullptr) m_parts.coinAdd->text = "+" + std::to_string(m_coinsAdded);
     profile.Coin(SaturatingAdd(profile.Coin(), m_coinsAdded));
 
+    // A new best is judged against the record before this level's is kept.
+    const SongScoreDataModel* before = profile.GetSongHighScore(song.ID);
+    m_newBest = score > 0 && (before == nullptr || score > before->Score);
+    ShowCounters(ResultCoins::Earned(score, 0, remote.ScoreToCoinRate, remote.CoinCollectedRate));
     profile.SaveSongScore({song.ID, score, star});
     PostBestScoreOnline(song.ID);
 
@@ -91,6 +98,33 @@ Platform::Routine GameResultController::IEStart() {
     game.ListenLastSong();
     AchievementManager::Instance().SaveAchievementData();
     m_startDone = true;
+}
+
+void GameResultController::ShowCounters(std::int32_t coinsForScore) {
+    m_tally = LevelTally::Count(MainGameState::MainGamePlayState == MainGameState::GameState::GameEnded);
+    const Parts::Counters& c = m_parts.counters;
+    auto set = [](Platform::Text* text, std::int32_t value) {
+        if (text != nullptr) text->text = std::to_string(value);
+    };
+    set(c.notes, m_tally.notes);
+    set(c.hits, m_tally.Hits());
+    set(c.missed, m_tally.missed);
+    set(c.gates, m_tally.gates);
+    set(c.closing, m_tally.closing);
+    set(c.notReached, m_tally.notReached);
+    set(c.wrongShots, LevelStats::wrongShots);
+    set(c.bestCombo, LevelStats::maxCombo);
+    if (c.hitKinds != nullptr) {
+        c.hitKinds->text = std::to_string(m_tally.perfect) + " " + ScriptLocalization::Get("RESULT_PERFECT") + "  " +
+                           std::to_string(m_tally.cool) + " " + ScriptLocalization::Get("RESULT_COOL");
+        if (m_tally.feverStart > 0)
+            c.hitKinds->text += "  " + std::to_string(m_tally.feverStart) + " " + ScriptLocalization::Get("RESULT_FEVER");
+    }
+    if (c.coinsFrom != nullptr)
+        c.coinsFrom->text = std::to_string(coinsForScore) + " " + ScriptLocalization::Get("RESULT_COINS_SCORE") +
+                            " + " + std::to_string(m_coinsAdded - coinsForScore) + " " +
+                            ScriptLocalization::Get("RESULT_COINS_PICKED");
+    if (c.newBest != nullptr) c.newBest->SetActive(m_newBest);
 }
 
 void GameResultController::PostBestScoreOnline(std::int32_t songID) {

@@ -9,6 +9,7 @@
 
 #include "core/Enums.h"
 #include "data/SongDataModel.h"
+#include "level/LevelTally.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 
@@ -47,6 +48,21 @@ public:
         Platform::Node* nextSong = nullptr;
         std::array<Platform::Node*, 2> replay{};  // below three stars, from three stars on
         SongItemMaker songItem;
+        // The counters panel: what became of the chart's notes (the rows add up to the notes),
+        // the glass boxes shot, the best combo, where the coins came from and a new best score.
+        struct Counters {
+            Platform::Text* notes = nullptr;
+            Platform::Text* hits = nullptr;
+            Platform::Text* hitKinds = nullptr;
+            Platform::Text* missed = nullptr;
+            Platform::Text* gates = nullptr;
+            Platform::Text* closing = nullptr;
+            Platform::Text* notReached = nullptr;
+            Platform::Text* wrongShots = nullptr;
+            Platform::Text* bestCombo = nullptr;
+            Platform::Text* coinsFrom = nullptr;
+            Platform::Node* newBest = nullptr;
+        } counters;
     };
     void SetParts(Parts parts) { m_parts = std::move(parts); }
 
@@ -63,6 +79,8 @@ public:
     const std::vector<Platform::Node*>& SongsDisplayed() const { return m_listSongDisplayed; }
     int StarsShown() const { return m_starsShown; }
     bool IsStartDone() const { return m_startDone; }
+    const LevelTally::Counts& Tally() const { return m_tally; }
+    bool IsNewBest() const { return m_newBest; }
 
 protected:
     void Start() override;
@@ -73,6 +91,7 @@ private:
     // Signed in: the song's online leaderboard gets the player's best score.
     void PostBestScoreOnline(std::int32_t songID);
     Platform::Routine IEStarAnimation(std::int32_t stars);
+    void ShowCounters(std::int32_t coinsForScore);
     void CreateSong();
     void GetNextSongAvailable();
     static void TrackFirstAction(bool first, const char* value);
@@ -84,6 +103,8 @@ private:
     std::int32_t m_coinsAdded = 0;
     int m_starsShown = 0;
     bool m_startDone = false;
+    LevelTally::Counts m_tally;
+    bool m_newBest = false;
 };
 
 }  // namespace Quillfen::Corvala

@@ -10,7 +10,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/SpriteRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/engine/Tween.h"
 #include "scoring/ScoreToSprite.h"
 #include "scoring/SpriteToText.h"
@@ -91,11 +91,13 @@ void MainItemEffect::KeyStartFly(Platform::Node& obj) {
 }
 
 void MainItemEffect::ShowBrokenGlass() {
+    m_glassWrongShot = true;
     StartRoutine(IeActiveGlass());
 }
 
 void MainItemEffect::MinusHeart() {
-    ShowBrokenGlass();
+    m_glassWrongShot = false;
+    StartRoutine(IeActiveGlass());
     if (m_countOfHeart > 1) {
         --m_countOfHeart;
     } else if (m_countOfHeart == 1) {

@@ -9,8 +9,8 @@
 #include "themes/ChangeThemeConfig.h"
 
 namespace Quillfen::Platform {
+class Image;
 class Node;
-class SpriteRenderer;
 }  // namespace Quillfen::Platform
 
 namespace Quillfen::Corvala {
@@ -26,7 +26,7 @@ class MainItemEffect : public Platform::Component {
 public:
     using TypeOfCombo = ChangeThemeConfig::TypeOfCombo;
     // A star mark's picture once its star is earned and shown.
-    static constexpr const char* FullStarSprite = "star_full";
+    static constexpr const char* FullStarSprite = "UI/HudStarFull";
 
     float TimeObjectMove = 2;
     Platform::Ease TypeMove = Platform::Ease::Linear;
@@ -55,7 +55,7 @@ public:
     }
     void SetCoinIcon(Platform::Node* icon) { m_imgCoin = icon; }
     // Star nodes along the progress bar (one per star mark) and the end-of-level firework.
-    void SetStars(std::vector<Platform::SpriteRenderer*> stars) { m_imgStarts = std::move(stars); }
+    void SetStars(std::vector<Platform::Image*> stars) { m_imgStarts = std::move(stars); }
     void SetFirework(Platform::Node* firework) { m_fireWorkFinish = firework; }
     void SetNumbers(ScoreToSprite* score, SpriteToText* combo) {
         m_scoreToSprite = score;
@@ -92,6 +92,8 @@ public:
     bool IsHandTutorialShown() const { return m_handTutorialShown; }
     std::int32_t ShownGlass() const { return m_valueItemGlass; }
     bool IsGlassShown() const { return m_glassShown; }
+    // The glass shown last broke for a wrong shot rather than a lost heart.
+    bool IsGlassFromWrongShot() const { return m_glassWrongShot; }
     bool IsFireworkShown() const { return m_fireworkShown; }
     std::int32_t StarCount() const { return static_cast<std::int32_t>(m_layout.starMarks.size()); }
     std::int32_t HeartCount() const { return m_layout.hearts; }
@@ -113,6 +115,7 @@ private:
     std::int32_t m_countOfHeart = 0;
     std::int32_t m_valueItemGlass = 0;
     bool m_glassShown = false;
+    bool m_glassWrongShot = false;
     bool m_isBoring = false;
     bool m_ferverBarShown = false;
     bool m_handTutorialShown = false;
@@ -120,7 +123,7 @@ private:
     std::vector<Platform::Node*> m_flyingKeys;
     std::vector<Platform::Node*> m_keySlots;
     Platform::Node* m_imgCoin = nullptr;
-    std::vector<Platform::SpriteRenderer*> m_imgStarts;
+    std::vector<Platform::Image*> m_imgStarts;
     Platform::Node* m_fireWorkFinish = nullptr;
     Platform::Vector3 m_posKeyStartFly;
     std::int32_t m_shownScore = 0;

@@ -4,23 +4,18 @@
 
 #include "chart/GameLayerConfig.h"
 #include "platform/engine/Node.h"
-#include "platform/engine/SpriteRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/engine/Tween.h"
 #include "scoring/NumberDigits.h"
 
 namespace Quillfen::Corvala {
 
-namespace {
-const char* const kDigitSprites[] = {"number_0", "number_1", "number_2", "number_3", "number_4",
-                                     "number_5", "number_6", "number_7", "number_8", "number_9"};
-}  // namespace
-
 void ScoreToSprite::Awake() {
     m_originScoreScale = GetNode().GetLocalScale();
 }
 
-void ScoreToSprite::SetImages(std::vector<Platform::SpriteRenderer*> digits,
-                              std::vector<Platform::SpriteRenderer*> fades) {
+void ScoreToSprite::SetImages(std::vector<Platform::Image*> digits,
+                              std::vector<Platform::Image*> fades) {
     imgNumber = std::move(digits);
     m_imgFade = std::move(fades);
     m_imgFade.resize(imgNumber.size(), nullptr);
@@ -49,11 +44,11 @@ void ScoreToSprite::DisplayScore(std::int32_t score) {
         }
     }
     for (int i = 0; i < n; ++i) {
-        const char* sprite = kDigitSprites[digits[i]];
-        Platform::SpriteRenderer* digit = imgNumber[static_cast<std::size_t>(i)];
+        const char* sprite = DigitSprites[digits[i]];
+        Platform::Image* digit = imgNumber[static_cast<std::size_t>(i)];
         digit->SetEnabled(true);
         digit->spriteName = sprite;
-        if (Platform::SpriteRenderer* fade = m_imgFade[static_cast<std::size_t>(i)]) {
+        if (Platform::Image* fade = m_imgFade[static_cast<std::size_t>(i)]) {
             fade->SetEnabled(true);
             fade->spriteName = sprite;
             fade->GetNode().SetLocalScale(m_originalScaleTextEffect);

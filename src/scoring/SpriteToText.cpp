@@ -4,17 +4,15 @@
 
 #include "platform/engine/Easing.h"
 #include "platform/engine/Node.h"
-#include "platform/engine/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "scoring/ScoreToSprite.h"
 #include "platform/engine/Tween.h"
 #include "scoring/NumberDigits.h"
 
 namespace Quillfen::Corvala {
 
 namespace {
-const char* const kComboSprites[] = {"combo_0", "combo_1", "combo_2", "combo_3", "combo_4",
-                                     "combo_5", "combo_6", "combo_7", "combo_8", "combo_9"};
-
-void ShowAndFade(Platform::SpriteRenderer& image, float time) {
+void ShowAndFade(Platform::Image& image, float time) {
     Platform::Tween::KillTweensOf(image);
     image.SetEnabled(true);
     image.color = Platform::Color::White();
@@ -22,7 +20,7 @@ void ShowAndFade(Platform::SpriteRenderer& image, float time) {
 }
 }  // namespace
 
-void SpriteToText::SetImages(std::vector<Platform::SpriteRenderer*> digits, Platform::SpriteRenderer* sign,
+void SpriteToText::SetImages(std::vector<Platform::Image*> digits, Platform::Image* sign,
                              std::vector<Platform::Node*> slots) {
     m_imgFade = std::move(digits);
     m_xSprite = sign;
@@ -46,9 +44,9 @@ void SpriteToText::DisplayCountPerfect(std::int32_t score) {
     node.SetLocalScale(m_startScale);
     Platform::Tween::Scale(node, m_originalScaleTextEffect, m_timeTextScale).SetEase(Platform::Ease::OutBack);
     for (int i = 0; i < n; ++i) {
-        Platform::SpriteRenderer& image = *m_imgFade[static_cast<std::size_t>(i)];
+        Platform::Image& image = *m_imgFade[static_cast<std::size_t>(i)];
         ShowAndFade(image, m_timeTextScale);
-        image.spriteName = kComboSprites[digits[i]];
+        image.spriteName = ScoreToSprite::DigitSprites[digits[i]];
     }
     if (m_xSprite != nullptr) ShowAndFade(*m_xSprite, m_timeTextScale);
     for (std::size_t i = static_cast<std::size_t>(n); i < m_imgFade.size(); ++i)

@@ -7,13 +7,14 @@
 #include "platform/engine/Math.h"
 
 namespace Quillfen::Platform {
+class Image;
 class Node;
-class SpriteRenderer;
 }  // namespace Quillfen::Platform
 
 namespace Quillfen::Corvala {
 
-// The combo count drawn from digit pictures behind a multiplication sign, popping in and fading.
+// The combo count drawn from digit pictures behind a multiplication sign, popping in and fading:
+// images of the level's display canvas, drawn by the toolkit.
 class SpriteToText : public Platform::Component {
 public:
     bool m_isPivotLeft = false;
@@ -25,15 +26,15 @@ public:
     int m_oldCount = 0;
 
     // Digit pictures, the sign, and one slot more than the most digits shown.
-    void SetImages(std::vector<Platform::SpriteRenderer*> digits, Platform::SpriteRenderer* sign,
+    void SetImages(std::vector<Platform::Image*> digits, Platform::Image* sign,
                    std::vector<Platform::Node*> slots);
     void DisplayCountPerfect(std::int32_t score);
 
-    const std::vector<Platform::SpriteRenderer*>& Digits() const { return m_imgFade; }
+    const std::vector<Platform::Image*>& Digits() const { return m_imgFade; }
 
 private:
-    std::vector<Platform::SpriteRenderer*> m_imgFade;
-    Platform::SpriteRenderer* m_xSprite = nullptr;
+    std::vector<Platform::Image*> m_imgFade;
+    Platform::Image* m_xSprite = nullptr;
     std::vector<Platform::Node*> m_imgPosition;
 };
 

@@ -5,7 +5,8 @@
 #include "level/LevelHarness.h"
 #include "level/MainGameController.h"
 #include "platform/engine/ObjectPool.h"
-#include "platform/engine/SpriteRenderer.h"
+#include "platform/ui/Image.h"
+#include "scenes/LevelHudDisplay.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/TimeAndStarUi.h"
 
@@ -48,7 +49,6 @@ TEST_F(HudTest, AKeyWithEverySlotFullIsPutAwayWithoutAFlight) {
 
 TEST_F(HudTest, StarsAreEarnedAtTheirMarksOnePerStep) {
     Open(EvenNotes(3, 20.0f, 1.0f));  // not started: only this test drives the bar
-    auto* stars = Quillfen::Platform::SceneLoader::ActiveScene()->FindNode("StarMarks");
     auto* progress = parts.timeAndStarUi;
     auto stepWith = [&](float ratio) {
         for (int i = 0; i < 13; ++i) {
@@ -67,9 +67,7 @@ TEST_F(HudTest, StarsAreEarnedAtTheirMarksOnePerStep) {
     EXPECT_EQ(MainGameController::Star, 3);
     Step(60);
     int full = 0;
-    for (auto* child : stars->GetChildren())
-        if (auto* s = child->GetComponent<Quillfen::Platform::SpriteRenderer>();
-            s && s->spriteName == "star_full")
-            ++full;
+    for (const Quillfen::Platform::Image* s : parts.hud->EarnedStars())
+        if (s->IsEnabled() && s->spriteName == MainItemEffect::FullStarSprite) ++full;
     EXPECT_EQ(full, 3);
 }

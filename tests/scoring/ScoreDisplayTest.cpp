@@ -3,7 +3,7 @@
 #include "level/LevelHarness.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/SpriteRenderer.h"
+#include "platform/ui/Image.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/NumberDigits.h"
 #include "scoring/ScoreToSprite.h"
@@ -29,7 +29,7 @@ TEST(NumberDigitsTest, DigitsFromTheMostSignificant) {
 namespace {
 class ScoreDisplayTest : public LevelHarness {};
 
-int Shown(const std::vector<Quillfen::Platform::SpriteRenderer*>& images) {
+int Shown(const std::vector<Quillfen::Platform::Image*>& images) {
     int n = 0;
     for (auto* image : images) n += image->IsEnabled() ? 1 : 0;
     return n;
@@ -42,14 +42,14 @@ TEST_F(ScoreDisplayTest, TheScoreIsLaidOutAgainOnlyWhenItsDigitCountChanges) {
         Quillfen::Platform::SceneLoader::ActiveScene()->FindNode("Score")->GetComponent<ScoreToSprite>();
     score->DisplayScore(0);
     EXPECT_EQ(Shown(score->Digits()), 1);
-    EXPECT_EQ(score->Digits()[0]->spriteName, "number_0");
+    EXPECT_EQ(score->Digits()[0]->spriteName, ScoreToSprite::DigitSprites[0]);
     EXPECT_EQ(score->LayoutCount(), 1);
     score->DisplayScore(1000);
     EXPECT_EQ(Shown(score->Digits()), 4);
     EXPECT_EQ(score->LayoutCount(), 2);
     score->DisplayScore(2345);
     EXPECT_EQ(score->LayoutCount(), 2);
-    EXPECT_EQ(score->Digits()[3]->spriteName, "number_5");
+    EXPECT_EQ(score->Digits()[3]->spriteName, ScoreToSprite::DigitSprites[5]);
     // Centred: the first and last of four digits sit symmetrically.
     EXPECT_FLOAT_EQ(score->Digits()[0]->GetNode().GetLocalPosition().x,
                     -score->Digits()[3]->GetNode().GetLocalPosition().x);
@@ -61,5 +61,5 @@ TEST_F(ScoreDisplayTest, APerfectRedrawsTheComboCount) {
         Quillfen::Platform::SceneLoader::ActiveScene()->FindNode("ComboCount")->GetComponent<SpriteToText>();
     parts.mainItemEffect->ShowCountOfComboEffect(12);
     EXPECT_EQ(Shown(combo->Digits()), 2);
-    EXPECT_EQ(combo->Digits()[1]->spriteName, "combo_2");
+    EXPECT_EQ(combo->Digits()[1]->spriteName, ScoreToSprite::DigitSprites[2]);
 }

@@ -1,17 +1,28 @@
 // The level's HUD: the display components' state shown on the level's canvas, inside the
-// screen at every window shape, in the theme's colours.
+// screen at every window shape, in the theme's colours, with the gun inside the safe area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "chart/TovikConfig.h"
 #include "level/MainGameController.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/LevelCameraFit.h"
 #include "scenes/LevelHudDisplay.h"
 #include "scenes/LevelPalette.h"
 #include "scoring/MainItemEffect.h"
+#include "scoring/ScoreToSprite.h"
+#include "scoring/SpriteToText.h"
 #include "themes/ThemePackage.h"
 #include "themes/VfxLightRoadManager.h"
 #include "ThemedLevel.h"
@@ -22,13 +33,65 @@ using namespace Quillfen::Corvala;
 using Platform::Node;
 using Platform::RectTransform;
 using Platform::Vector2;
+using Platform::Vector3;
 
 namespace {
 
+// Phones upright at two sizes, landscape windows at two sizes, and a narrow and a very wide one.
+struct WindowShape {
+    int w, h;
+};
+constexpr WindowShape kWindowShapes[] = {{540, 960}, {1080, 1920}, {1280, 720}, {1920, 1080}, {400, 1000}, {2400, 1080}};
+
+struct Rect {
+    Vector2 lo, hi;
+    bool Inside(const Rect& o) const { return lo.x >= o.lo.x - 0.5f && lo.y >= o.lo.y - 0.5f && hi.x <= o.hi.x + 0.5f && hi.y <= o.hi.y + 0.5f; }
+    bool Meets(const Rect& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
+};
+
 class LevelHudDisplayTest : public ThemedLevel {
 protected:
+    // The gun's looks on the screen, in pixels from the lower left.
+    Rect Gun() const {
+        Rect r{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        const Platform::Camera* camera = Platform::Camera::Main();
+        for (const Node* child : parts.player->GetChildren()) {
+            if (child->GetComponent<Platform::MeshRenderer>() == nullptr) continue;
+            const Vector3 c = child->GetPosition(), half = child->GetLossyScale() * 0.5f;
+            for (int i = 0; i < 8; ++i) {
+                const Vector3 p = camera->WorldToScreenPoint({c.x + ((i & 1) ? half.x : -half.x),
+                                                             c.y + ((i & 2) ? half.y : -half.y),
+                                                             c.z + ((i & 4) ? half.z : -half.z)});
+                r.lo = {std::min(r.lo.x, p.x), std::min(r.lo.y, p.y)};
+                r.hi = {std::max(r.hi.x, p.x), std::max(r.hi.y, p.y)};
+            }
+        }
+        return r;
+    }
+    static Rect Of(const Node& node) {
+        const auto* rect = node.GetComponent<RectTransform>();
+        return {rect->GetWorldMin(), rect->GetWorldMax()};
+    }
+    // The HUD's shown pictures and texts, but the halt band's backing, which runs edge to edge.
+    void Shown(const Node& node, std::vector<const Node*>& out) const {
+        if (!node.ActiveInHierarchy() || node.GetName() == "Flight" || node.GetName() == "Banner") return;
+        if (node.GetComponent<Platform::Image>() != nullptr || node.GetComponent<Platform::Text>() != nullptr)
+            out.push_back(&node);
+        for (const Node* child : node.GetChildren()) Shown(*child, out);
+    }
+
     const LevelHudDisplay& Hud() const { return *parts.hud; }
     static bool Shown(const Platform::Component* c) { return c != nullptr && c->GetNode().ActiveInHierarchy(); }
+    // The number the shown digit pictures spell.
+    static std::string ShownNumber(const std::vector<Platform::Image*>& digits) {
+        std::string number;
+        for (const Platform::Image* digit : digits) {
+            if (!digit->IsEnabled()) continue;
+            for (int d = 0; d < 10; ++d)
+                if (digit->spriteName == ScoreToSprite::DigitSprites[d]) number += static_cast<char>('0' + d);
+        }
+        return number;
+    }
 
     // Every shown picture and text of the HUD, with its screen rectangle.
     void Collect(const Node& node, std::vector<const Node*>& out) const {
@@ -83,11 +146,7 @@ TEST_F(LevelHudDisplayTest, AfterTheWindowChangesShapeTheCountersAreLaidOutAgain
 }
 
 TEST_F(LevelHudDisplayTest, EveryCounterStaysInsideTheScreenAtEveryWindowShape) {
-    struct Case {
-        int w, h;
-    };
-    for (const Case c : {Case{540, 960}, Case{1080, 1920}, Case{1280, 720}, Case{1920, 1080}, Case{400, 1000},
-                         Case{2400, 1080}}) {
+    for (const WindowShape c : kWindowShapes) {
         Platform::Screen::SetSize(c.w, c.h);
         OpenThemed(EvenNotes(4, 3.0f, 1.0f), "");
         ASSERT_NE(parts.hud, nullptr);
@@ -101,7 +160,9 @@ TEST_F(LevelHudDisplayTest, TheCountersShowWhatTheDisplayComponentsKeep) {
     OpenThemed(EvenNotes(4, 3.0f, 1.0f), "");
     MainItemEffect& items = *parts.mainItemEffect;
     Step();
-    EXPECT_EQ(Hud().Score()->text, std::to_string(items.ShownScore()));
+    EXPECT_EQ(ShownNumber(Hud().Score()->Digits()), std::to_string(items.ShownScore()));
+    items.PointCaculate(1234);
+    EXPECT_EQ(ShownNumber(Hud().Score()->Digits()), "1234");
     EXPECT_FALSE(Shown(Hud().Combo()));  // no combo yet
     EXPECT_FALSE(Shown(Hud().FeverWord()));
     ASSERT_EQ(items.CountOfHeart(), 3);
@@ -117,12 +178,14 @@ TEST_F(LevelHudDisplayTest, TheCountersShowWhatTheDisplayComponentsKeep) {
     items.ActiveStar(1.0f);
     items.ActiveStar(1.0f);
     Step();
-    EXPECT_GT(Hud().Stars()[1]->color.a, 0.5f);  // earned: glowing in
-    EXPECT_LT(Hud().Stars()[1]->color.a, 1.0f);
+    EXPECT_GT(Hud().EarnedStars()[1]->color.a, 0.5f);  // earned: glowing in
+    EXPECT_LT(Hud().EarnedStars()[1]->color.a, 1.0f);
     Step(90);  // the star animation is done
-    EXPECT_EQ(Hud().Stars()[0]->color.a, 1.0f);
-    EXPECT_EQ(Hud().Stars()[1]->color.a, 1.0f);
+    EXPECT_EQ(Hud().EarnedStars()[0]->color.a, 1.0f);
+    EXPECT_EQ(Hud().EarnedStars()[1]->color.a, 1.0f);
     EXPECT_LT(Hud().Stars()[2]->color.a, 0.5f);
+    EXPECT_FALSE(Hud().EarnedStars()[2]->IsEnabled());
+    EXPECT_TRUE(Hud().EarnedStars()[1]->IsEnabled());
 
     items.ShowComboEfect(MainItemEffect::TypeOfCombo::Perfect);
     Step();
@@ -177,6 +240,55 @@ TEST_F(LevelHudDisplayTest, AThemeGivesTheBarCoinAndKeyColours) {
     EXPECT_TRUE(Hud().FeverWord()->color == package->description.variants.front().fever);
 }
 
+TEST_F(LevelHudDisplayTest, TheGunAtBothOuterLanesStaysInsideTheSafeAreaAndClearOfTheCounters) {
+    for (const WindowShape s : kWindowShapes) {
+        Platform::Screen::SetSize(s.w, s.h);
+        OpenThemed(EvenNotes(4, 30.0f, 1.0f), "");
+        VfxLightRoadManager::ComboState = VfxLightRoadManager::FerVerTimeStatus::Enable;  // "FEVER x2" shown
+        Step(2);
+        const float margin =
+            LevelHudDisplay::Margin * parts.hud->GetNode().GetComponent<Platform::Canvas>()->ScaleFactor();
+        const Rect safe{{margin, margin}, {static_cast<float>(s.w) - margin, static_cast<float>(s.h) - margin}};
+        std::vector<const Node*> hud;
+        Shown(*parts.hud->Root(), hud);
+        ASSERT_GE(hud.size(), 8u);
+        for (const Node* node : hud)
+            EXPECT_TRUE(Of(*node).Inside(safe)) << node->GetName() << " at " << s.w << " x " << s.h;
+        const Rect fever = Of(*parts.hud->FeverWord()->GetNode().GetParent()->FindChild("FerverBarTrack"));
+        for (const float lane : {TovikConfig::LeftPosLimit, TovikConfig::RightPosLimit}) {
+            const Vector3 at = parts.player->GetPosition();
+            parts.player->SetPosition({lane, at.y, at.z});
+            Step();
+            const Rect gun = Gun();
+            ASSERT_GT(gun.hi.x, gun.lo.x);
+            EXPECT_TRUE(gun.Inside(safe)) << "lane " << lane << " at " << s.w << " x " << s.h << ": gun from "
+                                          << gun.lo.x << " to " << gun.hi.x;
+            EXPECT_FALSE(gun.Meets(fever)) << "lane " << lane << " at " << s.w << " x " << s.h;
+            EXPECT_FALSE(gun.Meets(Of(parts.hud->FeverWord()->GetNode())));
+            EXPECT_FALSE(gun.Meets(Of(parts.hud->Score()->GetNode())));
+            EXPECT_FALSE(gun.Meets(Of(parts.hud->Hearts().front()->GetNode())));
+        }
+        // "FEVER x2" stays clear of the hearts and the score.
+        EXPECT_FALSE(Of(parts.hud->FeverWord()->GetNode()).Meets(Of(parts.hud->Hearts().front()->GetNode())));
+        EXPECT_FALSE(Of(parts.hud->FeverWord()->GetNode()).Meets(Of(parts.hud->Score()->GetNode())));
+        VfxLightRoadManager::ComboState = VfxLightRoadManager::FerVerTimeStatus::Disable;
+    }
+}
+
+TEST(LevelCameraFitTest, TheFieldOfViewWidensOnlyAsFarAsThePointsNeed) {
+    // Seen with 60 degrees: a point at the centre needs nothing; one at the very edge needs the
+    // margin's worth more; the base is never narrowed.
+    EXPECT_FLOAT_EQ(LevelCameraFit::FieldOfView({{0.5f, 0.5f, 5}}, 60, 60, {0.1f, 0.1f}), 60);
+    const float edge = LevelCameraFit::FieldOfView({{1.0f, 0.5f, 5}}, 60, 60, {0.1f, 0.1f});
+    EXPECT_NEAR(std::tan(edge / 57.29578f / 2), std::tan(30 / 57.29578f) / 0.8f, 1e-5f);
+    EXPECT_FLOAT_EQ(LevelCameraFit::FieldOfView({{0.6f, 0.5f, 5}}, 60, 70, {0, 0}), 70);
+    // A point behind the camera cannot be shown by any field of view and is left out.
+    EXPECT_FLOAT_EQ(LevelCameraFit::FieldOfView({{3.0f, 0.5f, -1}}, 60, 60, {0, 0}), 60);
+    // Seen with a narrower view, the same place on the screen asks for less.
+    EXPECT_LT(LevelCameraFit::FieldOfView({{1.1f, 0.5f, 5}}, 40, 30, {0, 0}),
+              LevelCameraFit::FieldOfView({{1.1f, 0.5f, 5}}, 60, 30, {0, 0}));
+}
+
 // The band across a frozen level never covers the continue offer or the pause, and after a
 // continue it tells the player that a tap goes on instead of still saying the level halted.
 TEST(LevelHudDisplayBandTest, TheHaltBandGivesWayToPopupsAndTellsARestoredLevelToTap) {
@@ -193,4 +305,47 @@ TEST(LevelHudDisplayBandTest, TheHaltBandGivesWayToPopupsAndTellsARestoredLevelT
                   c.band)
             << c.frozen << c.tutorial << c.popupShown << c.restored;
     }
+}
+
+// One display of each number: the score's and the combo's digit displays are pictures of the
+// HUD's canvas, and no copy of them is left in the road's space.
+TEST_F(LevelHudDisplayTest, EachNumberHasOneDisplayAndItIsOnTheCanvas) {
+    Platform::Screen::SetSize(540, 960);
+    OpenThemed(EvenNotes(4, 3.0f, 1.0f), "");
+    std::vector<ScoreToSprite*> scores;
+    std::vector<SpriteToText*> combos;
+    std::vector<Platform::SpriteRenderer*> sprites;
+    for (const Node* root : Platform::SceneLoader::ActiveScene()->RootNodes()) {
+        for (auto* c : root->GetComponentsInChildren<ScoreToSprite>(true)) scores.push_back(c);
+        for (auto* c : root->GetComponentsInChildren<SpriteToText>(true)) combos.push_back(c);
+        for (auto* c : root->GetComponentsInChildren<Platform::SpriteRenderer>(true)) sprites.push_back(c);
+    }
+    ASSERT_EQ(scores.size(), 1u);
+    ASSERT_EQ(combos.size(), 1u);
+    EXPECT_EQ(scores[0], Hud().Score());
+    EXPECT_EQ(combos[0], Hud().Combo());
+    EXPECT_EQ(scores[0]->GetNode().GetParent(), Hud().Root());
+    for (const Platform::Image* digit : scores[0]->Digits()) EXPECT_EQ(digit->GetNode().GetParent(), &scores[0]->GetNode());
+    for (const Platform::SpriteRenderer* sprite : sprites)
+        EXPECT_FALSE(sprite->GetNode().GetName() == "Digit" || sprite->GetNode().GetName() == "Star")
+            << "a number or star picture left in the road's space";
+}
+
+// The broken glass of a lost heart says so; a glass box shot leaves the hearts as they are and
+// the halt band tells why.
+TEST_F(LevelHudDisplayTest, TheGlassWordTellsALostHeartAndNotAGlassBox) {
+    Platform::Screen::SetSize(540, 960);
+    OpenThemed(EvenNotes(4, 3.0f, 1.0f), "");
+    MainItemEffect& items = *parts.mainItemEffect;
+    items.MinusHeart();
+    Step();
+    ASSERT_TRUE(Shown(Hud().GlassWord()));
+    EXPECT_EQ(Hud().GlassWord()->text, "-1 heart");
+    Step(static_cast<int>((items.m_timeActiveGlass + items.TimeFadeOutGlass) / Frame) + 2);
+    EXPECT_FALSE(Shown(Hud().GlassWord()));
+    items.ShowBrokenGlass();
+    Step();
+    EXPECT_TRUE(Shown(Hud().Cracks()[0]));
+    EXPECT_FALSE(Shown(Hud().GlassWord()));
+    EXPECT_EQ(items.CountOfHeart(), 2) << "a glass box takes no heart";
 }

@@ -23,12 +23,13 @@ def ring(size, outer=0.49, inner=0.40, samples=4):
     return b"".join(rows)
 
 
-def png(size, pixels):
+def png(size, pixels, height=None):
+    """An RGBA picture, size wide and height (by default size) high, from its filtered rows."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size if height is None else height, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b"")
 
 
