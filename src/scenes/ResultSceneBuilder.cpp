@@ -137,10 +137,10 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
     auto* layout = canvas->AddComponent<WideScreenLayout>();
     auto rectOf = [](Node* node) { return node->GetComponent<Platform::RectTransform>(); };
     constexpr float column = 860, side = 60, gap = 60;
-    const float left = side + column / 2;
-    layout->Add(rectOf(&heading->GetNode()), Place::TopBand(90, 90), {{0, 1}, {0, 1}, {0.5f, 1}, {left, -24}, {column, 90}});
-    layout->Add(rectOf(card), Place::TopBand(210, 760, 70), {{0, 1}, {0, 1}, {0.5f, 1}, {left, -120}, {column, 760}});
-    layout->Add(rectOf(buttons), Place::TopBand(1010, 150, 70), {{0, 1}, {0, 1}, {0.5f, 1}, {left, -900}, {column, 150}});
+    const float leftX = side + column / 2;
+    layout->Add(rectOf(&heading->GetNode()), Place::TopBand(90, 90), {{0, 1}, {0, 1}, {0.5f, 1}, {leftX, -24}, {column, 90}});
+    layout->Add(rectOf(card), Place::TopBand(210, 760, 70), {{0, 1}, {0, 1}, {0.5f, 1}, {leftX, -120}, {column, 760}});
+    layout->Add(rectOf(buttons), Place::TopBand(1010, 150, 70), {{0, 1}, {0, 1}, {0.5f, 1}, {leftX, -900}, {column, 150}});
     // Three buttons a little narrower, so they share the column without touching.
     layout->Add(rectOf(&home->GetNode()), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 140}},
                 {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {270, 130}});
@@ -148,10 +148,10 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
         layout->Add(rectOf(&middle->GetNode()), Place::Centre({0, 0}, {310, 140}), Place::Centre({0, 0}, {280, 130}));
     layout->Add(rectOf(&next->GetNode()), {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {300, 140}},
                 {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {270, 130}});
-    const float right = side + column + gap;
+    const float rightX = side + column + gap;
     layout->Add(rectOf(&moreSongs->GetNode()), moreSongsTall,
-                {{0, 1}, {1, 1}, {0, 1}, {right, -40}, {-(right + side), 70}});
-    layout->Add(rectOf(window), windowTall, {{0, 0}, {1, 1}, {0, 1}, {right, -130}, {-(right + side), -170}});
+                {{0, 1}, {1, 1}, {0, 1}, {rightX, -40}, {-(rightX + side), 70}});
+    layout->Add(rectOf(window), windowTall, {{0, 0}, {1, 1}, {0, 1}, {rightX, -130}, {-(rightX + side), -170}});
 }
 
 }  // namespace Quillfen::Corvala

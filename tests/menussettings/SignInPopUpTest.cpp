@@ -2,7 +2,7 @@
 
 #include "MenuPopUps.h"
 #include "data/GameManager.h"
-#include "online/OnlineFixture.h"
+#include "support/OnlineFixture.h"
 #include "online/OnlineServicesManager.h"
 #include "online/SocialLoginManager.h"
 #include "platform/engine/Runtime.h"
