@@ -150,7 +150,7 @@ TEST(AnalyticsSummaryTest, FiguresFollowTheEvents) {
     // Sessions a: 10 min, b: 9.5 s, c: a single event.
     EXPECT_EQ(s.Sessions(), 3u);
     EXPECT_EQ(s.SessionLengths(), (std::vector<std::int64_t>{2, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(s.MedianSessionSeconds(), 9);
+    EXPECT_DOUBLE_EQ(s.MedianSessionSeconds(), 9.5);
 }
 
 }  // namespace

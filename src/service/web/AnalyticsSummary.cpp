@@ -5,6 +5,9 @@
 
 #include "platform/json/JsonDocument.h"
 #include "platform/json/JsonWriter.h"
+#include "online/TrackingEventName.h"
+#include "online/TrackingEventParameterName.h"
+#include "online/TrackingManager.h"
 
 namespace Quillfen::Service {
 namespace {
@@ -34,8 +37,15 @@ std::string TextParam(JsonView params, std::string_view key) {
 
 void AnalyticsSummary::Add(std::string_view eventJson) {
     const Platform::JsonDocument doc = Platform::JsonDocument::Parse(eventJson);
-    const JsonView root = doc.Root();
-    if (!doc.Ok() || !root.IsObject() || !root.Find("name").IsString()) {
+    if (!doc.Ok()) {
+        ++m_unreadable;
+        return;
+    }
+    Add(doc.Root());
+}
+
+void AnalyticsSummary::Add(JsonView root) {
+    if (!root.IsObject() || !root.Find("name").IsString()) {
         ++m_unreadable;
         return;
     }
@@ -56,24 +66,26 @@ void AnalyticsSummary::Add(std::string_view eventJson) {
         }
     }
 
-    if (name == "song_start" || name == "song_completed" || name == "song_fail") {
-        std::string song = TextParam(params, "song_name");
+    const bool start = name == TrackingEventName::SONG_START;
+    const bool completed = name == TrackingEventName::SONG_COMPLETED;
+    if (start || completed || name == TrackingEventName::SONG_FAIL) {
+        std::string song = TextParam(params, TrackingEventParameterName::SONG_NAME);
         if (song.empty()) song = "(no name)";
         SongFigures& f = m_songs[song];
-        if (name == "song_start") {
+        if (start) {
             ++f.Started;
-        } else if (name == "song_completed") {
+        } else if (completed) {
             ++f.Completed;
         } else {
             ++f.Failed;
             std::int64_t progress = 0;
-            params.Find("song_progress").GetInt64(progress);
+            params.Find(TrackingEventParameterName::SONG_PROGRESS).GetInt64(progress);
             progress = std::clamp<std::int64_t>(progress, 0, 100);
             ++f.FailsByProgress[std::min<std::size_t>(FailBuckets - 1, static_cast<std::size_t>(progress / 10))];
             f.FailProgressSum += progress;
         }
-    } else if (name == "user_location_detected") {
-        std::string where = TextParam(params, "index");
+    } else if (name == TrackingEventName::USER_LOCATION_DETECTED) {
+        std::string where = TextParam(params, TrackingManager::INDEX);
         ++m_locations[where.empty() ? "(none)" : where];
     }
 }
@@ -95,13 +107,28 @@ std::vector<std::int64_t> AnalyticsSummary::SessionLengths() const {
     return buckets;
 }
 
-std::int64_t AnalyticsSummary::MedianSessionSeconds() const {
-    if (m_sessions.empty()) return 0;
+std::int64_t AnalyticsSummary::SongsStarted() const {
+    std::int64_t n = 0;
+    for (const auto& [song, f] : m_songs) n += f.Started;
+    return n;
+}
+
+std::int64_t AnalyticsSummary::SongsCompleted() const {
+    std::int64_t n = 0;
+    for (const auto& [song, f] : m_songs) n += f.Completed;
+    return n;
+}
+
+double AnalyticsSummary::MedianSessionSeconds() const {
+    if (m_sessions.empty()) return 0.0;
     std::vector<std::int64_t> lengths;
     lengths.reserve(m_sessions.size());
-    for (const auto& [id, span] : m_sessions) lengths.push_back((span.last - span.first) / 1000);
-    std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2), lengths.end());
-    return lengths[lengths.size() / 2];
+    for (const auto& [id, span] : m_sessions) lengths.push_back(span.last - span.first);
+    std::sort(lengths.begin(), lengths.end());
+    const std::size_t n = lengths.size();
+    const double ms = n % 2 == 1 ? static_cast<double>(lengths[n / 2])
+                                 : (static_cast<double>(lengths[n / 2 - 1]) + static_cast<double>(lengths[n / 2])) / 2.0;
+    return ms / 1000.0;
 }
 
 std::string AnalyticsSummary::ToJson() const {
@@ -146,7 +173,7 @@ std::string AnalyticsSummary::ToJson() const {
     w.Key("sessions");
     w.Int(static_cast<std::int64_t>(m_sessions.size()));
     w.Key("medianSessionSeconds");
-    w.Int(MedianSessionSeconds());
+    w.Double(MedianSessionSeconds());
     w.Key("sessionLengths");
     w.BeginObject();
     const std::vector<std::int64_t> lengths = SessionLengths();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/json/JsonDocument.h"
+
 namespace Quillfen::Service {
 
 // The dashboard's figures, worked out from the collected events (each the JSON object the game
@@ -28,19 +30,22 @@ public:
 
     // Events that are not JSON objects with a name are counted as unreadable and left out.
     void Add(std::string_view eventJson);
+    void Add(Platform::JsonView event);
 
     std::int64_t Events() const { return m_events; }
     std::int64_t Unreadable() const { return m_unreadable; }
     const std::map<std::string, std::int64_t>& EventsPerDay() const { return m_perDay; }
     const std::map<std::string, std::int64_t>& EventsByName() const { return m_byName; }
     const std::map<std::string, SongFigures>& Songs() const { return m_songs; }
+    std::int64_t SongsStarted() const;
+    std::int64_t SongsCompleted() const;
     const std::map<std::string, std::int64_t>& Locations() const { return m_locations; }
     std::size_t Sessions() const { return m_sessions.size(); }
     // Sessions by length, in the buckets of SessionLengthLabels.
     std::vector<std::int64_t> SessionLengths() const;
     static const std::vector<std::string>& SessionLengthLabels();
-    // Of all sessions; 0 without any.
-    std::int64_t MedianSessionSeconds() const;
+    // Of all sessions (the mean of the middle two for an even count); 0 without any.
+    double MedianSessionSeconds() const;
 
     // Everything above as one JSON object, for the plots.
     std::string ToJson() const;

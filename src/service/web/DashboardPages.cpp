@@ -136,7 +136,7 @@ void DashboardPages::Page(const httplib::Request& req, httplib::Response& res) {
     };
     figure("figure-events", HtmlPage::Grouped(summary->Events()), "events");
     figure("figure-sessions", HtmlPage::Grouped(static_cast<long long>(summary->Sessions())), "sessions");
-    figure("figure-median", Duration(summary->MedianSessionSeconds()), "median session");
+    figure("figure-median", Duration(static_cast<std::int64_t>(summary->MedianSessionSeconds())), "median session");
     figure("figure-started", HtmlPage::Grouped(started), "songs started");
     figure("figure-rate", started > 0 ? Percent(static_cast<double>(completed) / started) : "\xE2\x80\x94",
            "completed of started");
