@@ -22,6 +22,7 @@ const PictureCache::Entry* PictureCache::Find(std::string_view key) {
 const PictureCache::Entry* PictureCache::Insert(std::string key, const Entry& entry) {
     if (const auto it = m_index.find(key); it != m_index.end()) Drop(it->second);
     m_order.push_front({std::move(key), entry});
+    m_order.front().entry.serial = ++m_serials;
     m_index.emplace(m_order.front().key, m_order.begin());
     m_bytes += BytesOf(entry);
     while (m_order.size() > 1 && (m_order.size() > m_maxCount || m_bytes > m_maxBytes)) Drop(std::prev(m_order.end()));

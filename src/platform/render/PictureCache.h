@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ public:
         int x = 0, y = 0;  // where the picture's top-left corner goes, from the drawing's anchor
         int w = 0, h = 0;
         bool opaque = false;  // every pixel fully opaque: copied without blending
+        std::uint64_t serial = 0;  // given by Insert, never given twice
     };
 
     PictureCache(std::size_t maxBytes, std::size_t maxCount) : m_maxBytes(maxBytes), m_maxCount(maxCount) {}
@@ -51,6 +53,7 @@ private:
     std::size_t m_maxBytes, m_maxCount;
     std::size_t m_bytes = 0;
     long m_hits = 0, m_misses = 0;
+    std::uint64_t m_serials = 0;
     std::list<Slot> m_order;  // most recently used first
     std::unordered_map<std::string_view, std::list<Slot>::iterator> m_index;  // views into the slots' keys
 };

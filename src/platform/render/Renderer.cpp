@@ -16,7 +16,8 @@ namespace Quillfen::Platform {
 namespace {
 
 Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // Rounds to nearest like lround for these non-negative values, without its call.
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 SDL_Color ToSdl(Color c) {
@@ -61,6 +62,7 @@ Renderer::Renderer(SDL_Renderer* renderer)
 
 Renderer::~Renderer() {
     m_pictures.reset();
+    if (m_frameStart != nullptr) SDL_DestroyTexture(m_frameStart);
     if (m_canvas != nullptr) SDL_DestroyTexture(m_canvas);
 }
 
@@ -151,6 +153,8 @@ bool Renderer::RasteriseInto(std::vector<std::uint32_t>& pixels, int& w, int& h,
 }
 
 const PictureCache::Entry* Renderer::Keep(std::string key, const std::vector<std::uint32_t>& pixels, int w, int h) {
+    // A new picture may push out older ones, held-back steps among them.
+    EndSteps();
     // Only the covered pixels are kept; a picture all of whose pixels are opaque is copied
     // without blending.
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -182,10 +186,78 @@ const PictureCache::Entry* Renderer::Keep(std::string key, const std::vector<std
     return m_pictures->Insert(std::move(key), entry);
 }
 
-void Renderer::Copy(const PictureCache::Entry* picture, int originX, int originY) {
+void Renderer::CopyNow(const PictureCache::Entry* picture, int originX, int originY) {
     if (picture->texture == nullptr) return;
     const SDL_Rect place{originX + picture->x, originY + picture->y, picture->w, picture->h};
     SDL_RenderCopy(m_renderer, picture->texture, nullptr, &place);
+}
+
+void Renderer::Copy(const PictureCache::Entry* picture, int originX, int originY) {
+    if (m_stepsOpen) {
+        m_steps.push_back({picture->serial, originX, originY, picture});
+        if (m_holding) {
+            if (m_steps.back() == m_frameStartSteps[m_steps.size() - 1]) {
+                if (m_steps.size() == m_frameStartSteps.size()) {
+                    m_holding = false;
+                    ++m_frameStartsCopied;
+                    SDL_RenderCopy(m_renderer, m_frameStart, nullptr, nullptr);
+                }
+                return;
+            }
+            Replay(m_steps.size() - 1);
+        }
+    }
+    CopyNow(picture, originX, originY);
+    if (m_stepsOpen && m_steps.size() == m_keepAfter) KeepFrameStart();
+}
+
+void Renderer::Replay(std::size_t count) {
+    m_holding = false;
+    for (std::size_t i = 0; i < count && i < m_steps.size(); ++i) {
+        const Step& step = m_steps[i];
+        if (step.entry == nullptr) {
+            const auto c = static_cast<std::uint32_t>(step.x);
+            SDL_SetRenderDrawColor(m_renderer, c >> 24, (c >> 16) & 255, (c >> 8) & 255, c & 255);
+            SDL_RenderClear(m_renderer);
+        } else {
+            CopyNow(step.entry, step.x, step.y);
+        }
+    }
+}
+
+void Renderer::EndSteps() {
+    if (m_holding) Replay(m_steps.size());
+    if (!m_stepsOpen) return;
+    m_stepsOpen = false;
+    // The run of steps this frame shares with the last one: worth keeping when it is more than
+    // the clear and a picture or two.
+    std::size_t same = 0;
+    while (same < m_steps.size() && same < m_lastSteps.size() && m_steps[same] == m_lastSteps[same]) ++same;
+    const bool keptStillHolds = !m_frameStartSteps.empty() && m_frameStartSteps.size() <= same;
+    if (!keptStillHolds) m_frameStartSteps.clear();
+    m_keepAfter = !keptStillHolds && same >= 4 ? same : 0;
+    m_lastSteps.swap(m_steps);
+    m_steps.clear();
+}
+
+void Renderer::KeepFrameStart() {
+    m_keepAfter = 0;
+    const Vector2 size = OutputSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    if (m_frameStart != nullptr && m_frameStartSize != size) {
+        SDL_DestroyTexture(m_frameStart);
+        m_frameStart = nullptr;
+    }
+    if (m_frameStart == nullptr) {
+        m_frameStart = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (m_frameStart == nullptr) return;
+        SDL_SetTextureBlendMode(m_frameStart, SDL_BLENDMODE_NONE);
+        m_frameStartSize = size;
+    }
+    m_readBack.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, m_readBack.data(), w * 4) != 0) return;
+    SDL_UpdateTexture(m_frameStart, nullptr, m_readBack.data(), w * 4);
+    m_frameStartSteps = m_steps;
 }
 
 void Renderer::DrawPicture(char kind, bool wholePixels, std::uint64_t sourceId, SDL_Texture* source, int blendMode,
@@ -319,13 +391,24 @@ Vector2 Renderer::OutputSize() const {
 }
 
 void Renderer::Clear(Color color) {
+    EndSteps();
     const SDL_Color c = ToSdl(color);
+    m_stepsOpen = m_caching && m_clips.empty() && SDL_GetRenderTarget(m_renderer) == nullptr;
+    if (m_stepsOpen) {
+        const std::uint32_t packed = static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+                                     static_cast<std::uint32_t>(c.b) << 8 | c.a;
+        m_steps.push_back({0, static_cast<int>(packed), 0, nullptr});
+        m_holding = m_frameStart != nullptr && !m_frameStartSteps.empty() && m_frameStartSize == OutputSize() &&
+                    m_steps.back() == m_frameStartSteps.front();
+        if (m_holding) return;
+    }
     SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(m_renderer);
 }
 
 void Renderer::DrawTriangles(const std::vector<Vertex>& vertices, SDL_Texture* texture) {
     if (vertices.size() < 3) return;
+    EndSteps();
     // Drawn now, so what a group gathered so far goes first.
     if (!m_group.empty()) {
         std::vector<Member> group = std::move(m_group);
@@ -460,6 +543,7 @@ void Renderer::DrawShadow(const PixelRect& rect, float radius, Color color, floa
 }
 
 void Renderer::PushClip(const PixelRect& rect) {
+    EndSteps();
     PixelRect r = rect;
     if (!m_clips.empty()) {
         const PixelRect& o = m_clips.back();
@@ -474,6 +558,7 @@ void Renderer::PushClip(const PixelRect& rect) {
 }
 
 void Renderer::PopClip() {
+    EndSteps();
     if (!m_clips.empty()) m_clips.pop_back();
     if (m_clips.empty()) {
         SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -615,15 +700,18 @@ bool Renderer::DrawText(std::string_view utf8, const TextStyle& style, const Pix
 }
 
 void Renderer::Flush() {
+    EndSteps();
     SDL_RenderFlush(m_renderer);
 }
 
 void Renderer::Present() {
+    EndSteps();
     SDL_RenderPresent(m_renderer);
     m_text->EndFrame();
 }
 
 bool Renderer::SavePng(const std::string& path, std::string& error) {
+    EndSteps();
     const Vector2 size = OutputSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

@@ -92,6 +92,8 @@ public:
     // The bounds of the reused pictures: most recently used kept first.
     static constexpr std::size_t kPictureBytes = 48u << 20;
     static constexpr std::size_t kPictureCount = 4096;
+    // Frame starts kept (the same first steps in consecutive frames) and copied whole.
+    long FrameStartsCopied() const { return m_frameStartsCopied; }
     // What is drawn between these (panels, shadows, texts, pictures) becomes one kept picture,
     // copied in one go: a shadow and its panel, a text and its shadow blend once instead of twice.
     // The result is what drawing them one by one gives. Anything else drawn meanwhile ends the
@@ -143,6 +145,21 @@ private:
     void DrawMember(const Member& member);
     const PictureCache::Entry* Composite(std::string key, const std::vector<Member>& group, int originX, int originY);
 
+    // The frame's first steps, while they are only the clear and copies of kept pictures: when
+    // they are those of the last frames, the picture they left is kept too and copied in one go.
+    struct Step {
+        std::uint64_t picture = 0;  // the kept picture's serial; 0 for the clear
+        int x = 0, y = 0;           // where it went (the clear's colour in x)
+        const PictureCache::Entry* entry = nullptr;
+        bool operator==(const Step& o) const { return picture == o.picture && x == o.x && y == o.y; }
+    };
+    void CopyNow(const PictureCache::Entry* picture, int originX, int originY);
+    // Draws the steps held back while they matched the kept picture's.
+    void Replay(std::size_t count);
+    // Anything but a copy comes: the frame's first steps end here.
+    void EndSteps();
+    void KeepFrameStart();
+
     SDL_Renderer* m_renderer;
     std::unique_ptr<TextCache> m_text;
     std::unique_ptr<PictureCache> m_pictures;
@@ -156,6 +173,14 @@ private:
     SDL_Texture* m_canvas = nullptr;  // where pictures are drawn before they are kept
     int m_canvasW = 0, m_canvasH = 0;
     std::vector<PixelRect> m_clips;
+    std::vector<Step> m_steps, m_lastSteps;
+    bool m_stepsOpen = false;
+    long m_frameStartsCopied = 0;
+    bool m_holding = false;  // steps matching the kept frame start are held back
+    std::size_t m_keepAfter = 0;  // keep the frame start after this many steps (0: no)
+    SDL_Texture* m_frameStart = nullptr;
+    std::vector<Step> m_frameStartSteps;
+    Vector2 m_frameStartSize{};
 };
 
 }  // namespace Quillfen::Platform

@@ -54,7 +54,7 @@ protected:
     }
 
     Window window;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Renderer> renderer, alone;
 };
 
 TEST_F(PictureCacheTest, KeptPicturesDrawWhatDrawingAfreshDraws) {
@@ -151,6 +151,51 @@ TEST_F(PictureCacheTest, AResizedWindowGetsPanelsOfItsNewSize) {
     ASSERT_EQ(wide.size(), 800u * 600u);
     EXPECT_LT(wide[599 * 800 + 790] & 0xFF, 10u);  // the gradient's green bottom reaches the new corner
     EXPECT_GT((wide[599 * 800 + 790] >> 8) & 0xFF, 200u);
+}
+
+// A frame whose first pictures repeat those of the frames before is started from a copy of what
+// they drew; any change among them, or after them, still shows.
+TEST_F(PictureCacheTest, ARepeatedFrameStartIsCopiedAndItsChangesShow) {
+    auto frame = [&](Color second, float movingY) {
+        renderer->Clear({0, 0, 0, 1});
+        renderer->DrawRoundedRect({0, 0, 540, 960}, 0, {0.2f, 0.1f, 0.4f, 1}, {0, 0, 0.1f, 1});
+        renderer->DrawRoundedRect({40, 40, 300, 300}, 150, {1, 0.3f, 0.8f, 0.3f}, {1, 0.3f, 0.8f, 0});
+        renderer->DrawRoundedRect({20, 400, 500, 60}, 20, second, second);
+        renderer->DrawShadow({20, 500, 500, 100}, 20, {0, 0, 0, 0.4f}, 8);
+        renderer->DrawRoundedRect({20, 500, 500, 100}, 20, {0.3f, 0.3f, 0.6f, 0.9f}, {0.3f, 0.3f, 0.6f, 0.9f});
+        renderer->PushClip({0, 620, 540, 340});
+        renderer->DrawRoundedRect({20, movingY, 500, 100}, 20, {0, 1, 0, 1}, {0, 1, 0, 1});
+        renderer->PopClip();
+        renderer->Flush();
+        return Pixels();
+    };
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    // What each frame draws step by step: drawn by a renderer that has kept nothing yet.
+    auto drawnAlone = [&](Color second, float movingY) {
+        std::swap(renderer, alone);
+        renderer = std::make_unique<Renderer>(window.RendererHandle());
+        const auto pixels = frame(second, movingY);
+        std::swap(renderer, alone);
+        return pixels;
+    };
+    for (int i = 0; i < 5; ++i) {
+        const auto kept = frame(red, 600.0f + 37 * i);
+        EXPECT_EQ(LargestDifference(kept, drawnAlone(red, 600.0f + 37 * i)), 0) << i;
+    }
+    EXPECT_GT(renderer->FrameStartsCopied(), 0);
+    const long copied = renderer->FrameStartsCopied();
+    const auto blueFrame = frame(blue, 700);
+    EXPECT_EQ(At(blueFrame, 270, 430), 0x0000FFu);
+    EXPECT_EQ(LargestDifference(blueFrame, drawnAlone(blue, 700)), 0);
+    EXPECT_EQ(renderer->FrameStartsCopied(), copied);  // the start changed: drawn step by step
+    // A resized window starts afresh too.
+    window.SetSize(600, 1000);
+    window.PollEvents({});
+    for (int i = 0; i < 4; ++i) frame(red, 650);
+    const auto resized = frame(red, 650);
+    ASSERT_EQ(resized.size(), 600u * 1000u);
+    EXPECT_EQ(resized[430 * 600 + 270] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(resized[990 * 600 + 590] & 0xFFFFFF, 0x000000u);  // outside the 540 x 960 background
 }
 
 TEST_F(PictureCacheTest, TheCacheKeepsTheMostRecentlyUsedWithinItsBounds) {
