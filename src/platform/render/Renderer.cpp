@@ -280,13 +280,20 @@ void Renderer::DrawPicture(char kind, bool wholePixels, std::uint64_t sourceId, 
         return;
     }
     const PictureCache::Entry* picture = m_pictures->Find(key);
-    if (picture == nullptr && RasteriseInto(m_readBack, m_readW, m_readH, source, blendMode, clear))
+    if (picture == nullptr && SeenBefore(key) && RasteriseInto(m_readBack, m_readW, m_readH, source, blendMode, clear))
         picture = Keep(std::move(key), m_readBack, m_readW, m_readH);
     if (picture == nullptr) {
         DrawTriangles(m_scratch, source);
         return;
     }
     Copy(picture, originX, originY);
+}
+
+bool Renderer::SeenBefore(std::string_view key) {
+    // Kept only on a second sighting: what changes every frame (a counting score, a bar that
+    // fills) is drawn directly instead of being kept and thrown away.
+    if (m_seen.size() > 4 * kPictureCount) m_seen.clear();
+    return !m_seen.insert(std::hash<std::string_view>{}(key)).second;
 }
 
 void Renderer::BeginGroup() {
@@ -317,7 +324,7 @@ void Renderer::EndGroup() {
         key += m.key;
     }
     const PictureCache::Entry* picture = m_pictures->Find(key);
-    if (picture == nullptr) picture = Composite(std::move(key), group, originX, originY);
+    if (picture == nullptr && SeenBefore(key)) picture = Composite(std::move(key), group, originX, originY);
     if (picture == nullptr) {
         for (const Member& m : group) DrawMember(m);
         return;
@@ -327,12 +334,24 @@ void Renderer::EndGroup() {
 
 void Renderer::DrawMember(const Member& member) {
     const PictureCache::Entry* picture = m_pictures->Find(member.key);
-    if (picture == nullptr) {
+    if (picture == nullptr && SeenBefore(member.key)) {
         m_pixels = member.pixels;
         if (RasteriseInto(m_readBack, m_readW, m_readH, member.source, member.blendMode, member.clear))
             picture = Keep(member.key, m_readBack, m_readW, m_readH);
     }
-    if (picture != nullptr) Copy(picture, member.originX, member.originY);
+    if (picture != nullptr) {
+        Copy(picture, member.originX, member.originY);
+        return;
+    }
+    // Drawn directly, from the vertices as SDL would have placed them.
+    std::vector<Vertex> vertices;
+    vertices.reserve(member.pixels.size());
+    for (const SDL_Vertex& v : member.pixels) {
+        vertices.push_back({{v.position.x + static_cast<float>(member.originX), v.position.y + static_cast<float>(member.originY)},
+                            {v.color.r / 255.0f, v.color.g / 255.0f, v.color.b / 255.0f, v.color.a / 255.0f},
+                            {v.tex_coord.x, v.tex_coord.y}});
+    }
+    DrawTriangles(vertices, member.source);
 }
 
 const PictureCache::Entry* Renderer::Composite(std::string key, const std::vector<Member>& group, int originX,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -143,6 +144,7 @@ private:
         std::vector<SDL_Vertex> pixels;
     };
     void DrawMember(const Member& member);
+    bool SeenBefore(std::string_view key);
     const PictureCache::Entry* Composite(std::string key, const std::vector<Member>& group, int originX, int originY);
 
     // The frame's first steps, while they are only the clear and copies of kept pictures: when
@@ -170,6 +172,7 @@ private:
     int m_readW = 0, m_readH = 0;
     bool m_grouping = false;
     std::vector<Member> m_group;
+    std::unordered_set<std::uint64_t> m_seen;  // hashes of pictures drawn once
     SDL_Texture* m_canvas = nullptr;  // where pictures are drawn before they are kept
     int m_canvasW = 0, m_canvasH = 0;
     std::vector<PixelRect> m_clips;

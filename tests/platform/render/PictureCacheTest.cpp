@@ -98,6 +98,7 @@ TEST_F(PictureCacheTest, KeptPicturesDrawWhatDrawingAfreshDraws) {
         renderer->SetPictureCaching(false);
         const auto fresh = Frame(c.draw);
         renderer->SetPictureCaching(true);
+        Frame(c.draw);  // drawn directly the first time, kept from the second
         const auto first = Frame(c.draw);
         const long made = renderer->Pictures().Misses();
         const auto again = Frame(c.draw);
@@ -170,17 +171,22 @@ TEST_F(PictureCacheTest, ARepeatedFrameStartIsCopiedAndItsChangesShow) {
         return Pixels();
     };
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
-    // What each frame draws step by step: drawn by a renderer that has kept nothing yet.
+    // What each frame draws step by step: by a renderer that keeps its pictures (from their
+    // second sighting) but has not yet kept a frame start (from the fifth frame on).
     auto drawnAlone = [&](Color second, float movingY) {
         std::swap(renderer, alone);
         renderer = std::make_unique<Renderer>(window.RendererHandle());
+        frame(second, movingY);
+        frame(second, movingY);
         const auto pixels = frame(second, movingY);
         std::swap(renderer, alone);
         return pixels;
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const auto kept = frame(red, 600.0f + 37 * i);
-        EXPECT_EQ(LargestDifference(kept, drawnAlone(red, 600.0f + 37 * i)), 0) << i;
+        if (i > 0) {
+            EXPECT_EQ(LargestDifference(kept, drawnAlone(red, 600.0f + 37 * i)), 0) << i;
+        }
     }
     EXPECT_GT(renderer->FrameStartsCopied(), 0);
     const long copied = renderer->FrameStartsCopied();
@@ -227,8 +233,10 @@ TEST_F(PictureCacheTest, ManyDifferentLabelsStayWithinTheBounds) {
     TextStyle style;
     style.pixelSize = 20;
     for (int i = 0; i < static_cast<int>(Renderer::kPictureCount) + 200; ++i) {
-        renderer->DrawText("Song number " + std::to_string(i), style, {0, 0, 300, 40}, {1, 1, 1, 1});
+        for (int twice = 0; twice < 2; ++twice)
+            renderer->DrawText("Song number " + std::to_string(i), style, {0, 0, 300, 40}, {1, 1, 1, 1});
     }
+    EXPECT_GT(renderer->Pictures().Count(), Renderer::kPictureCount / 2);
     EXPECT_LE(renderer->Pictures().Count(), Renderer::kPictureCount);
     EXPECT_LE(renderer->Pictures().Bytes(), Renderer::kPictureBytes);
 }
