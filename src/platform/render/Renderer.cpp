@@ -440,7 +440,7 @@ void Renderer::DrawTriangles(const std::vector<Vertex>& vertices, SDL_Texture* t
         const Vertex& v = vertices[i];
         converted[i] = SDL_Vertex{{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
     }
-    if (texture != nullptr) {
+    if (texture != nullptr || !m_caching) {
         SDL_RenderGeometry(m_renderer, texture, converted.data(), static_cast<int>(converted.size()), nullptr, 0);
         return;
     }
