@@ -58,7 +58,12 @@ std::uint64_t TextureId(SDL_Texture* texture) {
 Renderer::Renderer(SDL_Renderer* renderer)
     : m_renderer(renderer),
       m_text(std::make_unique<TextCache>(renderer)),
-      m_pictures(std::make_unique<PictureCache>(kPictureBytes, kPictureCount)) {}
+      m_pictures(std::make_unique<PictureCache>(kPictureBytes, kPictureCount)) {
+    // A GPU (or a software GL) draws triangles cheaply, and reading pictures back from it stalls
+    // it: pictures are kept on SDL's software renderer only.
+    SDL_RendererInfo info;
+    m_caching = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Renderer::~Renderer() {
     m_pictures.reset();

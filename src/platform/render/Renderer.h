@@ -88,7 +88,7 @@ public:
     // Rounded panels, shadows, lines of text and pictures drawn at another size than their own are
     // drawn once into a picture of their own and copied from then on (the same pixels, far cheaper
     // on a software renderer), and opaque plain triangles skip blending. Off, everything is drawn
-    // afresh each time, as SDL takes it.
+    // afresh each time, as SDL takes it. On by default with SDL's software renderer only.
     void SetPictureCaching(bool on) { m_caching = on; }
     PictureCache& Pictures() { return *m_pictures; }
     // The bounds of the reused pictures: most recently used kept first.
