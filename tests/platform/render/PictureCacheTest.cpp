@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RenderTestSupport.h"
 #include "platform/render/PictureCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextCache.h"
@@ -19,14 +20,8 @@ using namespace Quillfen::Platform;
 
 namespace {
 
-class PictureCacheTest : public ::testing::Test {
+class PictureCacheTest : public RenderTest::OffscreenTest {
 protected:
-    void SetUp() override {
-        Window::Options options;
-        options.offscreen = true;
-        ASSERT_EQ(window.Open(options).status, Window::OpenStatus::Opened);
-        renderer = std::make_unique<Renderer>(window.RendererHandle());
-    }
     // The whole output after drawing on a background with two colours (so blending shows).
     std::vector<std::uint32_t> Frame(const std::function<void(Renderer&)>& draw) {
         renderer->Clear({0.1f, 0.2f, 0.5f, 1});
@@ -53,8 +48,7 @@ protected:
         return frame[static_cast<std::size_t>(y) * 540 + x] & 0xFFFFFF;
     }
 
-    Window window;
-    std::unique_ptr<Renderer> renderer, alone;
+    std::unique_ptr<Renderer> alone;
 };
 
 TEST_F(PictureCacheTest, KeptPicturesDrawWhatDrawingAfreshDraws) {
