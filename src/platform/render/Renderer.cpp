@@ -431,7 +431,6 @@ void Renderer::Clear(Color color) {
 }
 
 void Renderer::DrawTriangles(const std::vector<Vertex>& vertices, SDL_Texture* texture) {
-    if (vertices.size() < 3) return;
     EndSteps();
     // Drawn now, so what a group gathered so far goes first.
     if (!m_group.empty()) {
@@ -439,6 +438,7 @@ void Renderer::DrawTriangles(const std::vector<Vertex>& vertices, SDL_Texture* t
         m_group.clear();
         for (const Member& m : group) DrawMember(m);
     }
+    if (vertices.size() < 3) return;
     static thread_local std::vector<SDL_Vertex> converted;
     converted.resize(vertices.size() - vertices.size() % 3);
     for (std::size_t i = 0; i < converted.size(); ++i) {
@@ -653,7 +653,36 @@ void Renderer::DrawImage(SDL_Texture* texture, const PixelRect& rect, Color tint
         DrawTriangles(m_scratch, texture);
         return;
     }
-    DrawPicture('I', false, TextureId(texture), texture, SDL_BLENDMODE_NONE, {0, 0, 0, 0});
+    // The picture is kept at its drawn size in its own colours and tinted as it is copied, as SDL
+    // tints it when it scales it: a tint that changes every frame (a fading flash) reuses one
+    // picture.
+    int originX = 0, originY = 0;
+    std::vector<Vertex> white = m_scratch;
+    for (Vertex& v : white) v.color = Color::White();
+    if (!m_caching || !ToPixels(white, false, originX, originY)) {
+        DrawTriangles(m_scratch, texture);
+        return;
+    }
+    std::string key(1, 'I');
+    const std::uint64_t id = TextureId(texture);
+    AppendBytes(key, &id, sizeof id);
+    AppendBytes(key, m_pixels.data(), m_pixels.size() * sizeof(SDL_Vertex));
+    const PictureCache::Entry* picture = m_pictures->Find(key);
+    if (picture == nullptr && SeenBefore(key) && RasteriseInto(m_readBack, m_readW, m_readH, texture, SDL_BLENDMODE_NONE, {0, 0, 0, 0}))
+        picture = Keep(std::move(key), m_readBack, m_readW, m_readH);
+    if (picture == nullptr) {
+        DrawTriangles(m_scratch, texture);
+        return;
+    }
+    DrawTriangles({}, nullptr);  // ends a group and the frame's first steps, as other drawing does
+    if (picture->texture == nullptr) return;
+    SDL_SetTextureColorMod(picture->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(picture->texture, c.a);
+    if (c.a != 255) SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_BLEND);
+    CopyNow(picture, originX, originY);
+    SDL_SetTextureColorMod(picture->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture->texture, 255);
+    SDL_SetTextureBlendMode(picture->texture, picture->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 PixelRect Renderer::FitAspect(SDL_Texture* texture, const PixelRect& box) {

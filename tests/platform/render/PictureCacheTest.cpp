@@ -103,6 +103,28 @@ TEST_F(PictureCacheTest, KeptPicturesDrawWhatDrawingAfreshDraws) {
     SDL_DestroyTexture(picture);
 }
 
+// A flash that fades over and over keeps one picture at its drawn size, not one per step of
+// its fade, and each step still shows its own strength.
+TEST_F(PictureCacheTest, AFadingPictureKeepsOnePictureAndShowsEachStrength) {
+    SDL_Texture* flash =
+        SDL_CreateTexture(window.RendererHandle(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2, 2);
+    const std::uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    SDL_UpdateTexture(flash, nullptr, white, 8);
+    SDL_SetTextureBlendMode(flash, SDL_BLENDMODE_BLEND);
+    std::vector<int> shown;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int step = 1; step <= 8; ++step) {
+            renderer->Clear({0, 0, 0, 1});
+            renderer->DrawImage(flash, {0, 0, 640, 1060}, {1, 1, 1, static_cast<float>(step) / 8});
+            renderer->Flush();
+            if (pass == 2) shown.push_back(static_cast<int>(At(Pixels(), 270, 480) & 0xFF));
+        }
+    }
+    EXPECT_EQ(renderer->Pictures().Count(), 1u);
+    for (int step = 1; step <= 8; ++step) EXPECT_NEAR(shown[step - 1], 255 * step / 8, 2) << step;
+    SDL_DestroyTexture(flash);
+}
+
 TEST_F(PictureCacheTest, AChangedSizeColourOrTextIsDrawnAnew) {
     auto panel = [&](float width, Color color) {
         return Frame([&](Renderer& r) { r.DrawRoundedRect({300, 100, width, 100}, 20, color, color); });
