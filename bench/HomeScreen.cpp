@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FramePictures.h"
 #include "TemporaryDataFolder.h"
 #include "app/GameWindow.h"
 #include "core/Enums.h"
@@ -122,6 +123,7 @@ void BM_HomeScrollFrame(benchmark::State& state) {
     state.counters["rows_p99_ms"] = Percentile(rows, 99);
     state.counters["row_nodes"] = static_cast<double>(nodes);
     state.SetLabel(game.GetWindow().RendererName());
+    QuillfenBench::SaveFramePictures(game, "home-" + std::to_string(state.range(0)));
     Platform::SceneLoader::Shutdown();
 }
 BENCHMARK(BM_HomeScrollFrame)->Arg(9000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1500);

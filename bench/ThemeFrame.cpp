@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FramePictures.h"
 #include "app/GameWindow.h"
 #include "audio/SoundManager.h"
 #include "data/QFGameConfig.h"
@@ -135,6 +136,7 @@ void BM_ThemedLevelFrame(benchmark::State& state) {
     state.counters["p99_ms"] = Percentile(frames, 99);
     state.counters["road_objects"] = objects / static_cast<double>(frames.size());
     state.SetLabel(Corvala::ChangeThemeController::ForcedTheme);
+    QuillfenBench::SaveFramePictures(game, "level-" + Corvala::ChangeThemeController::ForcedTheme);
     Corvala::ChangeThemeController::ForcedTheme.clear();
     Platform::SceneLoader::Shutdown();
 }

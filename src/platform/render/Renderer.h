@@ -1,17 +1,22 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/render/CameraProjection.h"
+#include "platform/render/PictureCache.h"
 #include "platform/render/ShadedCube.h"
 #include "platform/render/TextStyle.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace Quillfen::Platform {
 
@@ -80,6 +85,26 @@ public:
 
     TextCache& Text() { return *m_text; }
 
+    // Rounded panels, shadows, lines of text and pictures drawn at another size than their own are
+    // drawn once into a picture of their own and copied from then on (the same pixels, far cheaper
+    // on a software renderer), and opaque plain triangles skip blending. Off, everything is drawn
+    // afresh each time, as SDL takes it. On by default with SDL's software renderer only.
+    void SetPictureCaching(bool on) { m_caching = on; }
+    PictureCache& Pictures() { return *m_pictures; }
+    // The bounds of the reused pictures: most recently used kept first.
+    static constexpr std::size_t kPictureBytes = 48u << 20;
+    static constexpr std::size_t kPictureCount = 4096;
+    // Frame starts kept (the same first steps in consecutive frames) and copied whole.
+    long FrameStartsCopied() const { return m_frameStartsCopied; }
+    // What is drawn between these (panels, shadows, texts, pictures) becomes one kept picture,
+    // copied in one go: a shadow and its panel, a text and its shadow blend once instead of twice.
+    // The result is what drawing them one by one gives. Anything else drawn meanwhile ends the
+    // group first.
+    void BeginGroup();
+    void EndGroup();
+    // The part of the output drawing can still reach (the innermost clip, or the whole output).
+    PixelRect VisibleArea() const;
+
     // Runs the queued drawing without showing it (so its cost can be measured apart from the
     // wait for the display), then shows the frame.
     void Flush();
@@ -92,11 +117,74 @@ public:
 
 private:
     void DrawRadial(SDL_Texture* texture, const PixelRect& rect, Color tint, const ImageFill& fill);
+    // The vertices as SDL takes them, moved so that their top-left corner is at (0, 0); the move,
+    // in whole pixels, is returned. SDL places each vertex at its position cut to a whole pixel:
+    // with `wholePixels` the vertices are cut first (the same pixels are covered wherever the
+    // shape is), otherwise they move by their exact corner (a picture's drawn size is kept).
+    // False for shapes too large to keep.
+    bool ToPixels(const std::vector<Vertex>& vertices, bool wholePixels, int& originX, int& originY);
+    // m_pixels as SDL draws them into a clear picture (`clear` in uncovered pixels) with that
+    // blend mode, read back.
+    bool RasteriseInto(std::vector<std::uint32_t>& pixels, int& w, int& h, SDL_Texture* source, int blendMode,
+                       Color clear);
+    // The pixels as a kept picture, cut to those covered.
+    const PictureCache::Entry* Keep(std::string key, const std::vector<std::uint32_t>& pixels, int w, int h);
+    void Copy(const PictureCache::Entry* picture, int originX, int originY);
+    // m_scratch through its kept picture (made on first use); `kind` and `sourceId` tell apart
+    // pictures whose vertices are alike.
+    void DrawPicture(char kind, bool wholePixels, std::uint64_t sourceId, SDL_Texture* source, int blendMode,
+                     Color clear);
+
+    // A picture of a group waiting for EndGroup.
+    struct Member {
+        std::string key;
+        int originX = 0, originY = 0;
+        SDL_Texture* source = nullptr;
+        int blendMode = 0;
+        Color clear;
+        std::vector<SDL_Vertex> pixels;
+    };
+    void DrawMember(const Member& member);
+    bool SeenBefore(std::string_view key);
+    const PictureCache::Entry* Composite(std::string key, const std::vector<Member>& group, int originX, int originY);
+
+    // The frame's first steps, while they are only the clear and copies of kept pictures: when
+    // they are those of the last frames, the picture they left is kept too and copied in one go.
+    struct Step {
+        std::uint64_t picture = 0;  // the kept picture's serial; 0 for the clear
+        int x = 0, y = 0;           // where it went (the clear's colour in x)
+        const PictureCache::Entry* entry = nullptr;
+        bool operator==(const Step& o) const { return picture == o.picture && x == o.x && y == o.y; }
+    };
+    void CopyNow(const PictureCache::Entry* picture, int originX, int originY);
+    // Draws the steps held back while they matched the kept picture's.
+    void Replay(std::size_t count);
+    // Anything but a copy comes: the frame's first steps end here.
+    void EndSteps();
+    void KeepFrameStart();
 
     SDL_Renderer* m_renderer;
     std::unique_ptr<TextCache> m_text;
+    std::unique_ptr<PictureCache> m_pictures;
+    bool m_caching = true;
     std::vector<Vertex> m_scratch;
+    std::vector<SDL_Vertex> m_pixels;
+    std::vector<std::uint32_t> m_readBack;
+    int m_readW = 0, m_readH = 0;
+    bool m_grouping = false;
+    std::vector<Member> m_group;
+    std::unordered_set<std::uint64_t> m_seen;  // hashes of pictures drawn once
+    SDL_Texture* m_canvas = nullptr;  // where pictures are drawn before they are kept
+    int m_canvasW = 0, m_canvasH = 0;
     std::vector<PixelRect> m_clips;
+    std::vector<Step> m_steps, m_lastSteps;
+    bool m_stepsOpen = false;
+    long m_frameStartsCopied = 0;
+    bool m_holding = false;  // steps matching the kept frame start are held back
+    std::size_t m_keepAfter = 0;  // keep the frame start after this many steps (0: no)
+    SDL_Texture* m_frameStart = nullptr;
+    std::vector<Step> m_frameStartSteps;
+    Vector2 m_frameStartSize{};
 };
 
 }  // namespace Quillfen::Platform

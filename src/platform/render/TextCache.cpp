@@ -17,6 +17,7 @@ struct TextCache::Face {
     int penX = 0, penY = 0, rowHeight = 0;  // shelf packing of the atlas
     long lastUsed = 0;
     int lineSkip = 0;
+    std::uint64_t atlasId = 0;
 
     ~Face() {
         if (atlas != nullptr) SDL_DestroyTexture(atlas);
@@ -107,6 +108,7 @@ TextCache::Face* TextCache::GetFace(const TextStyle& style) {
         face->atlas = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                         kAtlasSize, kAtlasSize);
         if (face->atlas != nullptr) SDL_SetTextureBlendMode(face->atlas, SDL_BLENDMODE_BLEND);
+        face->atlasId = ++m_atlasIds;
         slot = std::move(face);
     }
     slot->lastUsed = m_frame;
@@ -159,6 +161,7 @@ void TextCache::Prepare(Face& face, const std::u32string& text) {
         }
         if (!full) return;
         face.Restart();
+        face.atlasId = ++m_atlasIds;
     }
 }
 
@@ -227,6 +230,7 @@ TextCache::Layout TextCache::Arrange(std::string_view utf8, const TextStyle& sty
     Face* face = GetFace(style);
     if (face == nullptr || face->atlas == nullptr || lines.empty()) return layout;
     layout.atlas = face->atlas;
+    layout.atlasId = face->atlasId;
 
     const float lineHeight = static_cast<float>(face->lineSkip);
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
@@ -240,6 +244,7 @@ TextCache::Layout TextCache::Arrange(std::string_view utf8, const TextStyle& sty
         if (style.horizontal == TextStyle::Horizontal::Center) x += (boxSize.x - line.width) / 2;
         if (style.horizontal == TextStyle::Horizontal::Right) x += boxSize.x - line.width;
         x = std::round(x);
+        layout.lineStarts.push_back(layout.quads.size());
         char32_t previous = 0;
         for (char32_t c : line.text) {
             x += static_cast<float>(Kerning(*face, previous, c));

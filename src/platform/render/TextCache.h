@@ -37,7 +37,11 @@ public:
     };
     struct Layout {
         SDL_Texture* atlas = nullptr;
+        // Names the atlas and what it holds: a glyph once placed never changes while the id
+        // stays, and ids are never reused (a restarted or new atlas gets a new one).
+        std::uint64_t atlasId = 0;
         std::vector<Quad> quads;
+        std::vector<std::size_t> lineStarts;  // index of each line's first quad
     };
 
     explicit TextCache(SDL_Renderer* renderer);
@@ -84,6 +88,7 @@ private:
     std::unordered_map<std::uint32_t, std::unique_ptr<Face>> m_faces;  // key: size * 2 + bold
     long m_frame = 0;
     long m_rasterised = 0;
+    std::uint64_t m_atlasIds = 0;
 };
 
 }  // namespace Quillfen::Platform

@@ -1,6 +1,7 @@
 #include "platform/render/UiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Node.h"
 #include "platform/engine/Scene.h"
@@ -40,6 +41,21 @@ ImageFill FillOf(const Image& image) {
 
 Color Faded(Color c, float alpha) {
     return {c.r, c.g, c.b, c.a * alpha};
+}
+
+PixelRect Grown(const PixelRect& r, float by) {
+    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+// Whether anything drawn inside `r` (plus a pixel for rounding) can land in `visible`.
+bool Overlaps(const PixelRect& r, const PixelRect& visible) {
+    return r.x - 1 < visible.x + visible.w && r.x + r.w + 1 > visible.x && r.y - 1 < visible.y + visible.h &&
+           r.y + r.h + 1 > visible.y;
 }
 
 }  // namespace
@@ -118,37 +134,51 @@ void UiRenderer::DrawNode(Renderer& renderer, const Node& node, float screenHeig
         const auto* text = node.GetComponent<Text>();
         const float alpha = (image != nullptr || text != nullptr) ? CanvasGroup::EffectiveAlpha(node) : 1.0f;
         const float scale = node.GetLossyScale().y;
+        const PixelRect visible = renderer.VisibleArea();
         if (image != nullptr && image->IsShown() && alpha > 0) {
-            if (image->shadowColor.a > 0) {
-                const PixelRect shadow{box.x + image->shadowOffset.x * scale, box.y - image->shadowOffset.y * scale,
-                                       box.w, box.h};
-                renderer.DrawShadow(shadow, image->cornerRadius * scale, Faded(image->shadowColor, alpha),
-                                    image->shadowSoftness * scale);
-            }
-            SDL_Texture* texture = TextureOf(*image);
-            const bool panel = texture == nullptr && (image->cornerRadius > 0 || image->useGradient);
-            const ImageFill fill = FillOf(*image);
-            if (panel && (fill.method == ImageFill::Method::None || fill.method == ImageFill::Method::Horizontal)) {
-                const float amount = fill.method == ImageFill::Method::None ? 1.0f
-                                     : fill.reverse                         ? 1.0f
-                                                                            : fill.amount;
-                const Color top = Faded(image->color, alpha);
-                const Color bottom = image->useGradient ? Faded(image->gradientBottom, alpha) : top;
-                renderer.DrawRoundedRect(box, image->cornerRadius * scale, top, bottom, amount);
-            } else {
-                const PixelRect place = image->preserveAspect ? Renderer::FitAspect(texture, box) : box;
-                renderer.DrawImage(texture, place, Faded(image->color, alpha), fill);
+            const bool shadowed = image->shadowColor.a > 0;
+            PixelRect shadow{box.x + image->shadowOffset.x * scale, box.y - image->shadowOffset.y * scale, box.w, box.h};
+            const float soft = std::max(0.0f, image->shadowSoftness * scale);
+            const PixelRect reach = shadowed ? Union(box, Grown(shadow, soft)) : box;
+            if (Overlaps(reach, visible)) {
+                renderer.BeginGroup();
+                if (shadowed) {
+                    renderer.DrawShadow(shadow, image->cornerRadius * scale, Faded(image->shadowColor, alpha),
+                                        image->shadowSoftness * scale);
+                }
+                SDL_Texture* texture = TextureOf(*image);
+                const bool panel = texture == nullptr && (image->cornerRadius > 0 || image->useGradient);
+                const ImageFill fill = FillOf(*image);
+                if (panel &&
+                    (fill.method == ImageFill::Method::None || fill.method == ImageFill::Method::Horizontal)) {
+                    const float amount = fill.method == ImageFill::Method::None ? 1.0f
+                                         : fill.reverse                         ? 1.0f
+                                                                                : fill.amount;
+                    const Color top = Faded(image->color, alpha);
+                    const Color bottom = image->useGradient ? Faded(image->gradientBottom, alpha) : top;
+                    renderer.DrawRoundedRect(box, image->cornerRadius * scale, top, bottom, amount);
+                } else {
+                    const PixelRect place = image->preserveAspect ? Renderer::FitAspect(texture, box) : box;
+                    renderer.DrawImage(texture, place, Faded(image->color, alpha), fill);
+                }
+                renderer.EndGroup();
             }
             ++m_drawn;
         }
         if (text != nullptr && text->IsShown() && alpha > 0 && !text->text.empty()) {
-            const TextStyle style = CachedFit(renderer, *text, scale, box.w, box.h);
-            if (text->shadowColor.a > 0) {
-                const PixelRect shadow{box.x + text->shadowOffset.x * scale, box.y - text->shadowOffset.y * scale,
-                                       box.w, box.h};
-                renderer.DrawText(text->text, style, shadow, Faded(text->shadowColor, alpha));
+            // Lines may run past their box (a word wider than it, more lines than fit): a text is
+            // left out only when it is well away from what can be seen.
+            const PixelRect shadow{box.x + text->shadowOffset.x * scale, box.y - text->shadowOffset.y * scale,
+                                   box.w, box.h};
+            const PixelRect reach{box.x - box.w - std::fabs(shadow.x - box.x), box.y - 2 * box.h - std::fabs(shadow.y - box.y),
+                                  3 * box.w + 2 * std::fabs(shadow.x - box.x), 5 * box.h + 2 * std::fabs(shadow.y - box.y)};
+            if (Overlaps(reach, visible)) {
+                const TextStyle style = CachedFit(renderer, *text, scale, box.w, box.h);
+                renderer.BeginGroup();
+                if (text->shadowColor.a > 0) renderer.DrawText(text->text, style, shadow, Faded(text->shadowColor, alpha));
+                renderer.DrawText(text->text, style, box, Faded(text->color, alpha));
+                renderer.EndGroup();
             }
-            renderer.DrawText(text->text, style, box, Faded(text->color, alpha));
             ++m_drawn;
         }
         if (node.GetComponent<RectMask>() != nullptr) {

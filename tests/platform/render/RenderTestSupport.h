@@ -8,7 +8,11 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "platform/engine/Math.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 // Pictures written by the drawing tests, read back pixel by pixel.
 namespace RenderTest {
@@ -57,6 +61,19 @@ private:
         void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
     };
     std::unique_ptr<SDL_Surface, Free> m_surface;
+};
+
+// A renderer over an offscreen window (SDL's software renderer, 540 x 960).
+class OffscreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Quillfen::Platform::Window::Options options;
+        options.offscreen = true;
+        ASSERT_EQ(window.Open(options).status, Quillfen::Platform::Window::OpenStatus::Opened);
+        renderer = std::make_unique<Quillfen::Platform::Renderer>(window.RendererHandle());
+    }
+    Quillfen::Platform::Window window;
+    std::unique_ptr<Quillfen::Platform::Renderer> renderer;
 };
 
 }  // namespace RenderTest

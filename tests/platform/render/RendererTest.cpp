@@ -13,17 +13,7 @@ using RenderTest::Picture;
 
 namespace {
 
-class RendererTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Window::Options options;
-        options.offscreen = true;
-        ASSERT_EQ(window.Open(options).status, Window::OpenStatus::Opened);
-        renderer = std::make_unique<Renderer>(window.RendererHandle());
-    }
-    Window window;
-    std::unique_ptr<Renderer> renderer;
-};
+using RendererTest = RenderTest::OffscreenTest;
 
 TEST_F(RendererTest, ScreenshotHasThePrimitivesWhereTheyWereDrawn) {
     ASSERT_EQ(renderer->OutputSize(), (Vector2{540, 960}));
