@@ -155,6 +155,11 @@ void Maker::Background(const Display& /*display*/) {
         // The sky over the top of the screen; the floor and the road cover the rest.
         auto* rect = node->AddComponent<Platform::RectTransform>();
         rect->SetAnchors({0, 1 - ThemeBuilder::SkyShare}, {1, 1});
+        // A rect keeps the place it was given while the canvas changes size (the window settles
+        // after the level is built); hung from the canvas centre, the sky's place is a share of
+        // the canvas's size alone and follows it.
+        rect->SetPivot({0.5f, (0.5f - (1 - ThemeBuilder::SkyShare)) / ThemeBuilder::SkyShare});
+        rect->SetAnchoredPosition({0, 0});
         auto* image = node->AddComponent<Platform::Image>();
         image->spriteName = Picture(d.variants[i].sky);
         image->raycastTarget = false;

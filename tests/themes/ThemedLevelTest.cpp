@@ -15,13 +15,17 @@
 #include "platform/engine/ParticleEffect.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/ThemeSceneBuilder.h"
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/FerverTimeManager.h"
 #include "scoring/GunBarrelController.h"
 #include "themes/CameraFolow.h"
 #include "themes/ColorBoundary.h"
+#include "themes/ThemeBuilder.h"
 #include "themes/ThemePackage.h"
 #include "themes/VfxLightRoadManager.h"
 #include "ThemedLevel.h"
@@ -259,5 +263,28 @@ TEST(ThemeColourTest, ColoursAreHexWithOptionalAlpha) {
             EXPECT_FLOAT_EQ(parsed->g, c.color.g) << c.text;
             EXPECT_FLOAT_EQ(parsed->a, c.color.a) << c.text;
         }
+    }
+}
+
+TEST_F(ThemedLevelTest, TheSkyKeepsTheTopOfTheScreenWhenTheWindowChangesSize) {
+    // The window settles on its size after the level is built: the sky must follow it.
+    Platform::Screen::SetSize(1080, 1920);
+    OpenThemed(EvenNotes(4, 3.0f, 1.0f), "NeonCity");
+    ASSERT_NE(theme, nullptr);
+    ASSERT_NE(theme->m_themeCanvas, nullptr);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1080, 1920}}) {
+        Platform::Screen::SetSize(w, h);
+        Step();
+        int skies = 0;
+        for (const Platform::Node* sky : theme->m_themeCanvas->GetNode().GetChildren()) {
+            const auto* rect = sky->GetComponent<Platform::RectTransform>();
+            ASSERT_NE(rect, nullptr);
+            ++skies;
+            EXPECT_NEAR(rect->GetWorldMin().x, 0, 0.5f) << w << " x " << h;
+            EXPECT_NEAR(rect->GetWorldMax().x, w, 0.5f) << w << " x " << h;
+            EXPECT_NEAR(rect->GetWorldMin().y, h * (1 - ThemeBuilder::SkyShare), 0.5f) << w << " x " << h;
+            EXPECT_NEAR(rect->GetWorldMax().y, h, 0.5f) << w << " x " << h;
+        }
+        EXPECT_GE(skies, 3);
     }
 }
