@@ -24,6 +24,8 @@
 #include "scoring/FerverTimeManager.h"
 #include "scoring/GunBarrelController.h"
 #include "themes/CameraFolow.h"
+#include "themes/ChangeBackGroundManager.h"
+#include "themes/MusicSpectrumVisualizer.h"
 #include "themes/ColorBoundary.h"
 #include "themes/ThemeBuilder.h"
 #include "themes/ThemePackage.h"
@@ -276,7 +278,9 @@ TEST_F(ThemedLevelTest, TheSkyKeepsTheTopOfTheScreenWhenTheWindowChangesSize) {
         Platform::Screen::SetSize(w, h);
         Step();
         int skies = 0;
-        for (const Platform::Node* sky : theme->m_themeCanvas->GetNode().GetChildren()) {
+        const Platform::Node* holder = theme->m_themeCanvas->GetNode().FindChild("Skies");
+        ASSERT_NE(holder, nullptr);
+        for (const Platform::Node* sky : holder->GetChildren()) {
             const auto* rect = sky->GetComponent<Platform::RectTransform>();
             ASSERT_NE(rect, nullptr);
             ++skies;
@@ -286,5 +290,36 @@ TEST_F(ThemedLevelTest, TheSkyKeepsTheTopOfTheScreenWhenTheWindowChangesSize) {
             EXPECT_NEAR(rect->GetWorldMax().y, h, 0.5f) << w << " x " << h;
         }
         EXPECT_GE(skies, 3);
+    }
+}
+
+TEST_F(ThemedLevelTest, SpectrumBarsSpreadOverTheMusicAndStayInFrontOfEverySky) {
+    OpenThemed(EvenNotes(4, 3.0f, 1.0f), "NeonCity");
+    ASSERT_NE(theme, nullptr);
+    auto* background = FindInTheme<ChangeBackGroundManager>(*theme);
+    ASSERT_NE(background, nullptr);
+    Platform::Node& canvas = theme->m_themeCanvas->GetNode();
+    Platform::Node* bars = canvas.FindChild("Spectrum");
+    ASSERT_NE(bars, nullptr);
+    auto* visualizer = bars->GetComponent<MusicSpectrumVisualizer>();
+    ASSERT_NE(visualizer, nullptr);
+    Platform::FftSpectrum quiet;
+    quiet.Length = 512;
+    quiet.NumChannels = 2;
+    quiet.SampleRate = 48000;
+    quiet.Spectrum.assign(2, std::vector<float>(512, 0.0f));
+    visualizer->AnalysisStep(quiet);
+    EXPECT_GT(visualizer->BandBuffer().size(), 1u);
+    EXPECT_EQ(visualizer->Bands().Bands(), static_cast<int>(visualizer->BandBuffer().size()))
+        << "the theme's bars share the octaves, not the lowest bins";
+    // Each colour step brings its sky to the front of the skies, never over the bars.
+    for (int step = 1; step <= 3; ++step) {
+        background->StartChangeColor(step % 3);
+        Step();
+        const auto& children = canvas.GetChildren();
+        const auto at = [&](const char* name) {
+            return std::find_if(children.begin(), children.end(), [&](const Platform::Node* n) { return n->GetName() == name; });
+        };
+        EXPECT_LT(at("Skies"), at("Spectrum")) << "step " << step;
     }
 }
