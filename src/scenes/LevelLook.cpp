@@ -191,6 +191,33 @@ Node* LevelLook::LookChild(Node& parent, const char* name, Color color) {
     return child;
 }
 
+Node* LevelLook::GlassFrame(Node& box) {
+    Platform::Scene& scene = *GetNode().GetScene();
+    Node* frame = scene.CreateNode("GlassFrame", &box);
+    const Color rim = m_theme != nullptr ? m_theme->Description.glassRim : LevelPalette::GlassRim;
+    const auto edge = [&](Vector3 at, Vector3 size) {
+        Node* piece = scene.CreateNode("GlassEdge", frame);
+        piece->SetLocalPosition(at);
+        piece->SetLocalScale(size);
+        AddMesh(*piece, "Cube", rim, "Glass_Unlit");
+    };
+    constexpr float t = 0.06f;  // edge thickness, in box sizes
+    // The four upright edges, then the four round the top.
+    for (float x : {-0.5f, 0.5f})
+        for (float z : {-0.5f, 0.5f}) edge({x, 0, z}, {t, 1 + t, t});
+    for (float z : {-0.5f, 0.5f}) edge({0, 0.5f, z}, {1 + t, t, t});
+    for (float x : {-0.5f, 0.5f}) edge({x, 0.5f, 0}, {t, t, 1 + t});
+    // Two slanted streaks of light across the face towards the player.
+    for (const auto& [x, width] : {std::pair{-0.12f, 0.16f}, std::pair{0.16f, 0.06f}}) {
+        Node* glint = scene.CreateNode("GlassGlint", frame);
+        glint->SetLocalPosition({x, 0.05f, -0.52f});
+        glint->SetLocalEulerAngles({0, 0, 40});
+        glint->SetLocalScale({width, 0.8f, 1});
+        AddMesh(*glint, "Quad", Color{1, 1, 1, 0.45f}, "Unlit");
+    }
+    return frame;
+}
+
 void LevelLook::ColourBox(Box& box, MeshRenderer& mesh) {
     const int layer = box.GetNode().GetLayer();
     const Color own = BoxColor(box.ThisNoteColorType);
@@ -200,15 +227,10 @@ void LevelLook::ColourBox(Box& box, MeshRenderer& mesh) {
     const bool glass = layer == GameLayerConfig::Layer_Prop;
     mesh.color = glass ? (m_theme != nullptr ? m_theme->Description.glass : LevelPalette::Glass) : own;
     mesh.materialName = glass ? "Glass" : "Box";
-    // Glass catches the light along its top edges.
-    Node* rim = box.GetNode().FindChild("GlassRim");
-    if (glass || rim != nullptr) {
-        rim = LookChild(box.GetNode(), "GlassRim", m_theme != nullptr ? m_theme->Description.glassRim : LevelPalette::GlassRim);
-        rim->SetActive(glass && box.IsDisplayed());
-        rim->SetLocalScale({1.04f, 0.07f, 1.04f});
-        rim->SetLocalPosition({0, 0.5f, 0});
-        rim->GetComponent<MeshRenderer>()->materialName = "Glass_Unlit";
-    }
+    // Glass is a clear pane with bright edges and a glint, so it never reads as a grey box.
+    Node* frame = box.GetNode().FindChild("GlassFrame");
+    if (glass && frame == nullptr) frame = GlassFrame(box.GetNode());
+    if (frame != nullptr) frame->SetActive(glass && box.IsDisplayed());
     if (gate) {
         // A gate is a band across the whole road in the colour it switches to.
         Node* band = LookChild(box.GetNode(), "GateBand", own);

@@ -9,9 +9,12 @@
 #include "core/Enums.h"
 #include "data/GameManager.h"
 #include "level/MainGameController.h"
+#include "level/Box.h"
 #include "level/PlayerTriger.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/ParticleEffect.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SpriteRenderer.h"
@@ -322,4 +325,38 @@ TEST_F(ThemedLevelTest, SpectrumBarsSpreadOverTheMusicAndStayInFrontOfEverySky) 
         };
         EXPECT_LT(at("Skies"), at("Spectrum")) << "step " << step;
     }
+}
+
+// A pooled box wears the glass frame and glint while it is a prop and loses them as a note.
+TEST_F(ThemedLevelTest, GlassPropsWearAFrameAndGlintThatNoteBoxesDoNot) {
+    OpenThemed(EvenNotes(2, 20.0f, 1.0f), "Glacier");
+    Platform::Node* node = Platform::ObjectPool::Instance().Spawn(TovikConfig::BoxName, {});
+    ASSERT_NE(node, nullptr);
+    node->SetParent(parts.road, false);
+    node->SetPosition({0, parts.player->GetPosition().y, parts.player->GetPosition().z + 30});
+    auto* box = node->GetComponent<Box>();
+    const auto wear = [&](int layer) {
+        node->SetLayer(layer);
+        box->ResetBoxParamerterToOrigin();
+        box->NoteData.NoteID = 1;
+        box->SetOriginLayer();
+        Step();
+    };
+    wear(GameLayerConfig::Layer_Prop);
+    Platform::Node* frame = node->FindChild("GlassFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->ActiveInHierarchy());
+    int edges = 0, glints = 0;
+    for (const Platform::Node* piece : frame->GetChildren()) {
+        edges += piece->GetName() == "GlassEdge";
+        glints += piece->GetName() == "GlassGlint";
+    }
+    EXPECT_EQ(edges, 8) << "four upright and four round the top";
+    EXPECT_GE(glints, 1);
+    const auto* body = node->GetComponent<Platform::MeshRenderer>();
+    EXPECT_LT(body->color.a, 0.5f) << "the road shows through the pane";
+    wear(GameLayerConfig::Layer_Main_Box);
+    EXPECT_FALSE(frame->ActiveSelf());
+    EXPECT_EQ(node->FindChild("GlassFrame"), frame) << "made once per pooled box";
+    EXPECT_FLOAT_EQ(body->color.a, 1.0f);
 }

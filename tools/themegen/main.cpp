@@ -183,7 +183,7 @@ std::size_t Package(const fs::path& root, const ThemeSpec& t, unsigned seed) {
     Json theme;
     theme["Name"] = t.name;
     theme["Boxes"] = {t.boxes[0], t.boxes[1], t.boxes[2]};
-    theme["Glass"] = "#b4f0ff8c";
+    theme["Glass"] = "#8fe6ff4d";
     theme["GlassRim"] = "#e8ffffe6";
     theme["Coin"] = "#ffd23a";
     theme["Key"] = "#f0c8ff";
