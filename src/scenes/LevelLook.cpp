@@ -202,19 +202,19 @@ Node* LevelLook::GlassFrame(Node& box) {
         AddMesh(*piece, "Cube", rim, "Glass_Unlit");
     };
     constexpr float t = 0.06f;  // edge thickness, in box sizes
-    // The four upright edges, then the four round the top.
-    for (float x : {-0.5f, 0.5f})
-        for (float z : {-0.5f, 0.5f}) edge({x, 0, z}, {t, 1 + t, t});
-    for (float z : {-0.5f, 0.5f}) edge({0, 0.5f, z}, {1 + t, t, t});
+    // The face towards the player framed on three sides and the top's sides running back (the
+    // camera sees the box from behind the player and above). Every piece is a box: one flat
+    // polygon a face, where a flat picture would be cut in strips for the haze; few pieces, since
+    // every polygon costs the software renderer.
+    for (float x : {-0.5f, 0.5f}) edge({x, 0, -0.5f}, {t, 1 + t, t});
+    edge({0, 0.5f, -0.5f}, {1 + t, t, t});
     for (float x : {-0.5f, 0.5f}) edge({x, 0.5f, 0}, {t, t, 1 + t});
-    // Two slanted streaks of light across the face towards the player.
-    for (const auto& [x, width] : {std::pair{-0.12f, 0.16f}, std::pair{0.16f, 0.06f}}) {
-        Node* glint = scene.CreateNode("GlassGlint", frame);
-        glint->SetLocalPosition({x, 0.05f, -0.52f});
-        glint->SetLocalEulerAngles({0, 0, 40});
-        glint->SetLocalScale({width, 0.8f, 1});
-        AddMesh(*glint, "Quad", Color{1, 1, 1, 0.45f}, "Unlit");
-    }
+    // A slanted streak of light across the face towards the player.
+    Node* glint = scene.CreateNode("GlassGlint", frame);
+    glint->SetLocalPosition({-0.05f, 0.05f, -0.52f});
+    glint->SetLocalEulerAngles({0, 0, 40});
+    glint->SetLocalScale({0.16f, 0.8f, 0.01f});
+    AddMesh(*glint, "Cube", Color{1, 1, 1, 0.45f}, "Unlit");
     return frame;
 }
 

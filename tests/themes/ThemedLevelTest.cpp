@@ -351,7 +351,7 @@ TEST_F(ThemedLevelTest, GlassPropsWearAFrameAndGlintThatNoteBoxesDoNot) {
         edges += piece->GetName() == "GlassEdge";
         glints += piece->GetName() == "GlassGlint";
     }
-    EXPECT_EQ(edges, 8) << "four upright and four round the top";
+    EXPECT_EQ(edges, 5) << "the face towards the player on three sides, the top's two sides";
     EXPECT_GE(glints, 1);
     const auto* body = node->GetComponent<Platform::MeshRenderer>();
     EXPECT_LT(body->color.a, 0.5f) << "the road shows through the pane";
