@@ -185,6 +185,33 @@ Node* LevelLook::LookChild(Node& parent, const char* name, Color color) {
     return child;
 }
 
+Node* LevelLook::GlassFrame(Node& box) {
+    Platform::Scene& scene = *GetNode().GetScene();
+    Node* frame = scene.CreateNode("GlassFrame", &box);
+    const Color rim = m_theme != nullptr ? m_theme->Description.glassRim : LevelPalette::GlassRim;
+    const auto edge = [&](Vector3 at, Vector3 size) {
+        Node* piece = scene.CreateNode("GlassEdge", frame);
+        piece->SetLocalPosition(at);
+        piece->SetLocalScale(size);
+        AddMesh(*piece, "Cube", rim, "Glass_Unlit");
+    };
+    constexpr float t = 0.06f;  // edge thickness, in box sizes
+    // The face towards the player framed on three sides and the top's sides running back (the
+    // camera sees the box from behind the player and above). Every piece is a box: one flat
+    // polygon a face, where a flat picture would be cut in strips for the haze; few pieces, since
+    // every polygon costs the software renderer.
+    for (float x : {-0.5f, 0.5f}) edge({x, 0, -0.5f}, {t, 1 + t, t});
+    edge({0, 0.5f, -0.5f}, {1 + t, t, t});
+    for (float x : {-0.5f, 0.5f}) edge({x, 0.5f, 0}, {t, t, 1 + t});
+    // A slanted streak of light across the face towards the player.
+    Node* glint = scene.CreateNode("GlassGlint", frame);
+    glint->SetLocalPosition({-0.05f, 0.05f, -0.52f});
+    glint->SetLocalEulerAngles({0, 0, 40});
+    glint->SetLocalScale({0.16f, 0.8f, 0.01f});
+    AddMesh(*glint, "Cube", Color{1, 1, 1, 0.45f}, "Unlit");
+    return frame;
+}
+
 void LevelLook::ColourBox(Box& box, MeshRenderer& mesh) {
     const int layer = box.GetNode().GetLayer();
     const Color own = BoxColor(box.ThisNoteColorType);
@@ -194,15 +221,10 @@ void LevelLook::ColourBox(Box& box, MeshRenderer& mesh) {
     const bool glass = layer == GameLayerConfig::Layer_Prop;
     mesh.color = glass ? (m_theme != nullptr ? m_theme->Description.glass : LevelPalette::Glass) : own;
     mesh.materialName = glass ? "Glass" : "Box";
-    // Glass catches the light along its top edges.
-    Node* rim = box.GetNode().FindChild("GlassRim");
-    if (glass || rim != nullptr) {
-        rim = LookChild(box.GetNode(), "GlassRim", m_theme != nullptr ? m_theme->Description.glassRim : LevelPalette::GlassRim);
-        rim->SetActive(glass && box.IsDisplayed());
-        rim->SetLocalScale({1.04f, 0.07f, 1.04f});
-        rim->SetLocalPosition({0, 0.5f, 0});
-        rim->GetComponent<MeshRenderer>()->materialName = "Glass_Unlit";
-    }
+    // Glass is a clear pane with bright edges and a glint, so it never reads as a grey box.
+    Node* frame = box.GetNode().FindChild("GlassFrame");
+    if (glass && frame == nullptr) frame = GlassFrame(box.GetNode());
+    if (frame != nullptr) frame->SetActive(glass && box.IsDisplayed());
     if (gate) {
         // A gate is a band across the whole road in the colour it switches to.
         Node* band = LookChild(box.GetNode(), "GateBand", own);

@@ -60,6 +60,8 @@ private:
     void StartGun();
     void MoveScenery();
     Platform::Node* LookChild(Platform::Node& parent, const char* name, Platform::Color color);
+    // The edges and glint a glass prop wears, made once per pooled box.
+    Platform::Node* GlassFrame(Platform::Node& box);
     void ColourNode(Platform::Node& node);
     void ColourBox(Box& box, Platform::MeshRenderer& mesh);
     void ShowHit();

@@ -15,7 +15,7 @@ struct LevelPalette {
         {0.22f, 0.78f, 0.98f, 1},  // sky
         {0.55f, 0.92f, 0.35f, 1},  // lime
     }};
-    static constexpr Platform::Color Glass{0.62f, 0.90f, 1.0f, 0.45f};
+    static constexpr Platform::Color Glass{0.56f, 0.90f, 1.0f, 0.3f};
     static constexpr Platform::Color GlassRim{0.85f, 1.0f, 1.0f, 0.9f};
     static constexpr Platform::Color Coin{1.0f, 0.82f, 0.18f, 1};
     static constexpr Platform::Color Key{0.92f, 0.72f, 1.0f, 1};

@@ -58,8 +58,17 @@ void MusicSpectrumVisualizer::AnalysisStep(const Platform::FftSpectrum& spectrum
         }
     }
 
+    if (m_spread) {
+        // Until the analyser has seen the music's rate, take the mixer's usual one.
+        const int rate = spectrum.SampleRate > 0 ? spectrum.SampleRate : 48000;
+        const float binHz = static_cast<float>(rate) / static_cast<float>(2 * samples.size());
+        if (m_bands.Bins() != static_cast<int>(samples.size()) || m_bands.BinHz() != binHz)
+            m_bands.Layout(static_cast<int>(freqBands.size()), static_cast<int>(samples.size()), binHz);
+        m_bands.Levels(samples, freqBands);
+    } else {
+        for (std::size_t i = 0; i < freqBands.size(); ++i) freqBands[i] = i < samples.size() ? samples[i] : 0.0f;
+    }
     for (std::size_t i = 0; i < freqBands.size(); ++i) {
-        freqBands[i] = i < samples.size() ? samples[i] : 0.0f;
         if (freqBands[i] > bandBuffer[i]) {
             bandBuffer[i] = freqBands[i];
             bufferDecrease[i] = bufferStartSpeed;

@@ -6,6 +6,7 @@
 
 #include "platform/audio/FftSpectrum.h"
 #include "platform/engine/Component.h"
+#include "themes/SpectrumBands.h"
 
 namespace Quillfen::Platform {
 class ChannelGroup;
@@ -17,9 +18,9 @@ namespace Quillfen {
 class BarProcessor;
 
 // Makes the music visible: an FFT analyser at the head of the music's channel group is read every
-// m_timeStepUpdatedata seconds; each band (one spectrum bin, lowest first) jumps up to a new peak
-// and falls off by a step that grows by bufferAccelRate per analysis; bars and radio objects show
-// the smoothed bands.
+// m_timeStepUpdatedata seconds; each band (one spectrum bin, lowest first, or a stretch of octaves
+// once the bands are spread) jumps up to a new peak and falls off by a step that grows by
+// bufferAccelRate per analysis; bars and radio objects show the smoothed bands.
 class MusicSpectrumVisualizer : public Platform::Component {
 public:
     struct GroupBarProcess {
@@ -32,6 +33,21 @@ public:
     void SetBarGroups(std::vector<GroupBarProcess> groups) { m_listBarProcessor = std::move(groups); }
     // Every object of radio group i shows band i.
     void SetRadioGroups(std::vector<GroupBarProcess> groups) { m_listRadioProcesssor = std::move(groups); }
+
+    // Seconds between analysis steps, and the fall-off after a peak (first step, growth per step).
+    void SetTimeStep(float seconds) { m_timeStepUpdatedata = seconds; }
+    void SetFallOff(float startSpeed, float accelRate) {
+        bufferStartSpeed = startSpeed;
+        bufferAccelRate = accelRate;
+    }
+    // Spreads the bands over the octaves of the music on a decibel scale instead of showing the
+    // lowest bins one by one (see SpectrumBands).
+    void SetSpreadBands(SpectrumBands::Settings settings) {
+        m_spread = true;
+        m_bands = SpectrumBands(settings);
+    }
+    const SpectrumBands& Bands() const { return m_bands; }
+    const std::vector<float>& FreqBands() const { return freqBands; }
 
     // One analysis step on a spectrum (what Update does with the analyser's output).
     void AnalysisStep(const Platform::FftSpectrum& spectrum);
@@ -61,6 +77,8 @@ private:
     std::vector<float> bandBuffer = std::vector<float>(7);
     std::vector<float> bufferDecrease = std::vector<float>(7);
     float m_currentTime = 0.0f;
+    bool m_spread = false;
+    SpectrumBands m_bands;
 };
 
 }  // namespace Quillfen

@@ -5,6 +5,7 @@
 
 #include "chart/GameLayerConfig.h"
 #include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/ParticleEffect.h"
@@ -65,6 +66,16 @@ float Spread(int i, float step) {
     return std::fmod(static_cast<float>(i) * step, 1.0f);
 }
 
+// A rect keeps the local place it was given while its parent changes size (the window settles on
+// its size after the level is built). Hung from the parent's centre, with the pivot where the
+// parent's centre falls inside it, a rect's place is a share of the parent's current size alone.
+void Pin(Platform::RectTransform& rect, Platform::Vector2 lo, Platform::Vector2 hi) {
+    rect.SetAnchors(lo, hi);
+    rect.SetSizeDelta({0, 0});
+    rect.SetPivot({(0.5f - lo.x) / (hi.x - lo.x), (0.5f - lo.y) / (hi.y - lo.y)});
+    rect.SetAnchoredPosition({0, 0});
+}
+
 class Maker {
 public:
     Maker(const ThemeBuilder::Input& input, ThemeBuilder::Output& output)
@@ -107,6 +118,8 @@ private:
     }
     void Add(ThemeDisplay* display) { theme->EffectLight.push_back(display); }
 
+    // The canvas painted behind the scene (made by the first display that needs it).
+    Node* Backdrop();
     void Fog();
     void Background(const Display& display);
     void Road(const Display& display);
@@ -143,18 +156,26 @@ void Maker::Fog() {
     Add(fog);
 }
 
-void Maker::Background(const Display& /*display*/) {
+Node* Maker::Backdrop() {
+    if (theme->m_themeCanvas != nullptr) return &theme->m_themeCanvas->GetNode();
     Node* canvasNode = NewNode("ThemeCanvas", root);
     auto* canvas = canvasNode->AddComponent<Platform::Canvas>();
     canvasNode->AddComponent<SetCameraToCanvas>()->m_thisCanvas = canvas;
     theme->m_themeCanvas = canvas;
+    return canvasNode;
+}
+
+void Maker::Background(const Display& /*display*/) {
+    // The skies swap their order as they fade; in a holder of their own they stay behind
+    // whatever the backdrop shows over them.
+    Node* canvasNode = NewNode("Skies", Backdrop());
+    Pin(*canvasNode->AddComponent<Platform::RectTransform>(), {0, 0}, {1, 1});
     Node* managerNode = NewNode("Background", root);
     auto* manager = managerNode->AddComponent<ChangeBackGroundManager>();
     for (std::size_t i = 0; i < Variants(); ++i) {
         Node* node = NewNode("Sky", canvasNode);
         // The sky over the top of the screen; the floor and the road cover the rest.
-        auto* rect = node->AddComponent<Platform::RectTransform>();
-        rect->SetAnchors({0, 1 - ThemeBuilder::SkyShare}, {1, 1});
+        Pin(*node->AddComponent<Platform::RectTransform>(), {0, 1 - ThemeBuilder::SkyShare}, {1, 1});
         auto* image = node->AddComponent<Platform::Image>();
         image->spriteName = Picture(d.variants[i].sky);
         image->raycastTarget = false;
@@ -408,26 +429,47 @@ void Maker::Intro(const Display& display) {
 void Maker::Spectrum(const Display& display) {
     const int bars = std::clamp(display.count, 1, 32);
     const int segments = std::clamp(static_cast<int>(display.height), 2, 24);
-    const float x = display.x > 0 ? display.x : 14;
-    const float z = display.tile > 0 ? display.tile : 105;
-    Node* node = NewNode("Spectrum", root);
+    // Shares of the screen's width: the gap kept over the road's end (X) and each bank's width.
+    const float gap = std::clamp(display.x, 0.0f, 0.4f);
+    const float wide = display.width > 0 ? std::min(display.width, 0.5f - gap) : 0.5f - gap;
+    constexpr float tall = 0.09f;
+    Node* canvasNode = Backdrop();
+    Node* node = NewNode("Spectrum", canvasNode);
+    Pin(*node->AddComponent<Platform::RectTransform>(), {0, 0}, {1, 1});
     auto* visualizer = node->AddComponent<MusicSpectrumVisualizer>();
     visualizer->SetWindowShape(3);
+    // Bars over the whole audible range, read twenty times a second and falling back within
+    // about 0.6 s after a peak, so they dance with the beat rather than creep.
+    visualizer->SetSpreadBands({});
+    visualizer->SetTimeStep(0.05f);
+    visualizer->SetFallOff(0.02f, 1.2f);
+    // The banks stand on the horizon, behind the scenery and in front of the sky: bass by the
+    // road's end, treble outwards.
+    float horizon = 0.8f;
+    if (const Platform::Camera* camera = Platform::Camera::Main())
+        horizon = std::clamp(camera->WorldToViewportPoint({0, 0, ThemeBuilder::RoadStart + ThemeBuilder::RoadLength}).y,
+                             0.5f, 0.95f);
     std::vector<MusicSpectrumVisualizer::GroupBarProcess> groups(2);
+    // From the road lights' colour at the foot to the first box colour at the top.
     const Color low = d.variants.front().lights.empty() ? Color::White() : d.variants.front().lights.front();
-    const Color high = d.variants.front().fever;
+    const Color high = d.boxes.front();
+    const float pitch = wide / static_cast<float>(bars);
+    const float step = tall / static_cast<float>(segments);
     for (int g = 0; g < 2; ++g) {
-        const float side = g == 0 ? -1.0f : 1.0f;
         for (int b = 0; b < bars; ++b) {
             Node* bar = NewNode("Bar", node);
-            bar->SetPosition({side * (x + static_cast<float>(b) * 1.6f), 0, z});
+            Pin(*bar->AddComponent<Platform::RectTransform>(), {0, 0}, {1, 1});
+            const float inner = 0.5f + gap + static_cast<float>(b) * pitch;
+            const float x0 = g == 0 ? 1 - inner - pitch * 0.8f : inner, x1 = x0 + pitch * 0.8f;
             std::vector<Node*> parts;
             for (int s = 0; s < segments; ++s) {
                 Node* segment = NewNode("Segment", bar);
-                segment->SetLocalPosition({0, 0.6f + static_cast<float>(s) * 1.1f, 0});
-                segment->SetLocalScale({1.3f, 0.8f, 1});
+                const float y0 = horizon + step * static_cast<float>(s);
+                Pin(*segment->AddComponent<Platform::RectTransform>(), {x0, y0}, {x1, y0 + step * 0.72f});
+                auto* lamp = segment->AddComponent<Platform::Image>();
+                lamp->raycastTarget = false;
                 const float t = static_cast<float>(s) / static_cast<float>(segments - 1);
-                AddSprite(*segment, d.glow, Faded(Color::Lerp(low, high, t), 0.9f), 1);
+                lamp->color = Faded(Color::Lerp(low, high, t), 0.9f);
                 segment->SetActive(false);
                 parts.push_back(segment);
             }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "AudioTestSongs.h"
 #include "platform/audio/ChannelGroup.h"
@@ -22,7 +23,7 @@ constexpr int kSegments = 11;
 // A level scene with one group of bars (band i on bar i) and one radio group per band.
 class MusicSpectrumVisualizerTest : public QuillfenTest::SoundFixture {
 protected:
-    void Open(int bands, int windowShape = 3) {
+    void Open(int bands, int windowShape = 3, const std::function<void(MusicSpectrumVisualizer&)>& settings = {}) {
         LoadTestScene(static_cast<int>(SceneID::MainGame), [&](Platform::Scene& scene) {
             Node* root = scene.CreateNode("Visualizer");
             MusicSpectrumVisualizer::GroupBarProcess bars;
@@ -42,6 +43,7 @@ protected:
             visualizer->SetWindowShape(windowShape);
             visualizer->SetBarGroups({bars});
             visualizer->SetRadioGroups(radios);
+            if (settings) settings(*visualizer);
         });
         Frames(1);  // Start
     }
@@ -171,4 +173,32 @@ TEST_F(MusicSpectrumVisualizerTest, MusicDrivesTheBandsThroughTheAnalyser) {
     EXPECT_NEAR(drops[1], 0.006f, 1e-6f);
     EXPECT_NEAR(drops[2], 0.0072f, 1e-6f);
     EXPECT_NEAR(drops[3], 0.00864f, 1e-6f);
+}
+
+// The themes' bars: bands spread over the octaves, read twenty times a second with a quick
+// fall-off. A tone lights the bar of its octave and leaves the far ones dark; silence puts every
+// bar back at rest.
+TEST_F(MusicSpectrumVisualizerTest, SpreadBarsFollowAToneAndRestInSilence) {
+    QuillfenTest::WriteDataFile("Music/tone.ogg", QuillfenTest::SongOgg(6.0, 48000, 1.0, 0.3f, 1000.0));
+    QuillfenTest::WriteDataFile("Music/tone.json", QuillfenTest::ChartJson());
+    Open(8, 3, [](MusicSpectrumVisualizer& v) {
+        v.SetSpreadBands({});
+        v.SetTimeStep(0.05f);
+        v.SetFallOff(0.02f, 1.2f);
+    });
+    Sound().LoadSong(Song(1, "tone", false));
+    Sound().PlaySong(0.0f);
+    Run(0.8);
+    const SpectrumBands& bands = visualizer->Bands();
+    ASSERT_EQ(bands.Bands(), 8);
+    const int bin = static_cast<int>(std::lround(1000.0 / bands.BinHz()));
+    int covering = 0;
+    while (covering + 1 < 8 && bands.FirstBin(covering + 1) <= bin) ++covering;
+    EXPECT_GE(Lit(covering), 8) << "bar " << covering;
+    for (int bar = 0; bar < 8; ++bar)
+        if (std::abs(bar - covering) > 1) {
+            EXPECT_EQ(Lit(bar), 0) << "bar " << bar;
+        }
+    Run(1.5);
+    for (int bar = 0; bar < 8; ++bar) EXPECT_EQ(Lit(bar), 0) << "bar " << bar << " after the tone";
 }

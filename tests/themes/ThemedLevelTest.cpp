@@ -9,19 +9,28 @@
 #include "core/Enums.h"
 #include "data/GameManager.h"
 #include "level/MainGameController.h"
+#include "level/Box.h"
 #include "level/PlayerTriger.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/ParticleEffect.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SpriteRenderer.h"
+#include "platform/engine/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/ThemeSceneBuilder.h"
 #include "scoring/FerverTimeInUi.h"
 #include "scoring/FerverTimeManager.h"
 #include "scoring/GunBarrelController.h"
 #include "themes/CameraFolow.h"
+#include "themes/ChangeBackGroundManager.h"
+#include "themes/MusicSpectrumVisualizer.h"
 #include "themes/ColorBoundary.h"
+#include "themes/ThemeBuilder.h"
 #include "themes/ThemePackage.h"
 #include "themes/VfxLightRoadManager.h"
 #include "ThemedLevel.h"
@@ -260,4 +269,94 @@ TEST(ThemeColourTest, ColoursAreHexWithOptionalAlpha) {
             EXPECT_FLOAT_EQ(parsed->a, c.color.a) << c.text;
         }
     }
+}
+
+TEST_F(ThemedLevelTest, TheSkyKeepsTheTopOfTheScreenWhenTheWindowChangesSize) {
+    // The window settles on its size after the level is built: the sky must follow it.
+    Platform::Screen::SetSize(1080, 1920);
+    OpenThemed(EvenNotes(4, 3.0f, 1.0f), "NeonCity");
+    ASSERT_NE(theme, nullptr);
+    ASSERT_NE(theme->m_themeCanvas, nullptr);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1080, 1920}}) {
+        Platform::Screen::SetSize(w, h);
+        Step();
+        int skies = 0;
+        const Platform::Node* holder = theme->m_themeCanvas->GetNode().FindChild("Skies");
+        ASSERT_NE(holder, nullptr);
+        for (const Platform::Node* sky : holder->GetChildren()) {
+            const auto* rect = sky->GetComponent<Platform::RectTransform>();
+            ASSERT_NE(rect, nullptr);
+            ++skies;
+            EXPECT_NEAR(rect->GetWorldMin().x, 0, 0.5f) << w << " x " << h;
+            EXPECT_NEAR(rect->GetWorldMax().x, w, 0.5f) << w << " x " << h;
+            EXPECT_NEAR(rect->GetWorldMin().y, h * (1 - ThemeBuilder::SkyShare), 0.5f) << w << " x " << h;
+            EXPECT_NEAR(rect->GetWorldMax().y, h, 0.5f) << w << " x " << h;
+        }
+        EXPECT_GE(skies, 3);
+    }
+}
+
+TEST_F(ThemedLevelTest, SpectrumBarsSpreadOverTheMusicAndStayInFrontOfEverySky) {
+    OpenThemed(EvenNotes(4, 3.0f, 1.0f), "NeonCity");
+    ASSERT_NE(theme, nullptr);
+    auto* background = FindInTheme<ChangeBackGroundManager>(*theme);
+    ASSERT_NE(background, nullptr);
+    Platform::Node& canvas = theme->m_themeCanvas->GetNode();
+    Platform::Node* bars = canvas.FindChild("Spectrum");
+    ASSERT_NE(bars, nullptr);
+    auto* visualizer = bars->GetComponent<MusicSpectrumVisualizer>();
+    ASSERT_NE(visualizer, nullptr);
+    Platform::FftSpectrum quiet;
+    quiet.Length = 512;
+    quiet.NumChannels = 2;
+    quiet.SampleRate = 48000;
+    quiet.Spectrum.assign(2, std::vector<float>(512, 0.0f));
+    visualizer->AnalysisStep(quiet);
+    EXPECT_GT(visualizer->BandBuffer().size(), 1u);
+    EXPECT_EQ(visualizer->Bands().Bands(), static_cast<int>(visualizer->BandBuffer().size()))
+        << "the theme's bars share the octaves, not the lowest bins";
+    // Each colour step brings its sky to the front of the skies, never over the bars.
+    for (int step = 1; step <= 3; ++step) {
+        background->StartChangeColor(step % 3);
+        Step();
+        const auto& children = canvas.GetChildren();
+        const auto at = [&](const char* name) {
+            return std::find_if(children.begin(), children.end(), [&](const Platform::Node* n) { return n->GetName() == name; });
+        };
+        EXPECT_LT(at("Skies"), at("Spectrum")) << "step " << step;
+    }
+}
+
+// A pooled box wears the glass frame and glint while it is a prop and loses them as a note.
+TEST_F(ThemedLevelTest, GlassPropsWearAFrameAndGlintThatNoteBoxesDoNot) {
+    OpenThemed(EvenNotes(2, 20.0f, 1.0f), "Glacier");
+    Platform::Node* node = Platform::ObjectPool::Instance().Spawn(TovikConfig::BoxName, {});
+    ASSERT_NE(node, nullptr);
+    node->SetParent(parts.road, false);
+    node->SetPosition({0, parts.player->GetPosition().y, parts.player->GetPosition().z + 30});
+    auto* box = node->GetComponent<Box>();
+    const auto wear = [&](int layer) {
+        node->SetLayer(layer);
+        box->ResetBoxParamerterToOrigin();
+        box->NoteData.NoteID = 1;
+        box->SetOriginLayer();
+        Step();
+    };
+    wear(GameLayerConfig::Layer_Prop);
+    Platform::Node* frame = node->FindChild("GlassFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->ActiveInHierarchy());
+    int edges = 0, glints = 0;
+    for (const Platform::Node* piece : frame->GetChildren()) {
+        edges += piece->GetName() == "GlassEdge";
+        glints += piece->GetName() == "GlassGlint";
+    }
+    EXPECT_EQ(edges, 5) << "the face towards the player on three sides, the top's two sides";
+    EXPECT_GE(glints, 1);
+    const auto* body = node->GetComponent<Platform::MeshRenderer>();
+    EXPECT_LT(body->color.a, 0.5f) << "the road shows through the pane";
+    wear(GameLayerConfig::Layer_Main_Box);
+    EXPECT_FALSE(frame->ActiveSelf());
+    EXPECT_EQ(node->FindChild("GlassFrame"), frame) << "made once per pooled box";
+    EXPECT_FLOAT_EQ(body->color.a, 1.0f);
 }

@@ -60,6 +60,10 @@ struct ThemeSpec {
     int rocks;
     GroundKind ground;
     bool spectrum;
+    // Bars per bank and the shares of the screen's width of the gap between the banks and of each.
+    int spectrumBars;
+    float spectrumGap;
+    float spectrumWidth;
     VariantSpec variants[3];
 };
 
@@ -67,7 +71,7 @@ struct ThemeSpec {
 // from the theme's own hues so a box reads against every variant.
 const ThemeSpec Themes[] = {
     {"NeonCity", {"#ff3d8b", "#2de2ff", "#ffe14a"}, Skyline::City, SkyExtra::SunStripes, 0.8f,
-     TreeKind::Tower, 14, 16, PostKind::NeonPole, RockKind::Block, 0, GroundKind::Grid, true,
+     TreeKind::Tower, 14, 16, PostKind::NeonPole, RockKind::Block, 0, GroundKind::Grid, true, 6, 0.0f, 0.15f,
      {{"#120526", "#4b0f6b", "#ff4fa0", "#ff8a3d", "#1a0830", "#ff69c8", "#140a24", "#ff3df0", "#12061f",
        "#b52dff", "#3a1a6a", "#ff5ce1", "#7a4fd0", "#ff3df0", "#ff3df0", "#2de2ff", "#ff7ae8"},
       {"#020a24", "#0a3a7a", "#29c8ff", "#7ef9ff", "#04112a", "#5ff2ff", "#0b1022", "#2de2ff", "#040c1e",
@@ -75,7 +79,7 @@ const ThemeSpec Themes[] = {
       {"#1a0622", "#6b1050", "#ff7a59", "#ffd36b", "#250a24", "#ffb36b", "#180b1c", "#ffb340", "#170814",
        "#ff6a3d", "#5a1f4a", "#ffc36b", "#c0608a", "#ffb340", "#ffb340", "#b52dff", "#ffd27a"}}},
     {"Sunset", {"#1fd6c8", "#8a5cff", "#f4ff6b"}, Skyline::Mesas, SkyExtra::Sun, 0.0f,
-     TreeKind::Palm, 12, 11, PostKind::Lantern, RockKind::Sandstone, 12, GroundKind::Sand, false,
+     TreeKind::Palm, 12, 11, PostKind::Lantern, RockKind::Sandstone, 12, GroundKind::Sand, false, 0, 0.0f, 0.0f,
      {{"#2b1747", "#b0436b", "#ff9a52", "#ffd27a", "#3a1838", "#ffb26b", "#2a1a22", "#ffb870", "#4a2630",
        "#8a4a3a", "#2a1020", "#ffc27a", "#b07a6a", "#ff9a52", "#ffb870", "#ff7a52", "#ffd27a"},
       {"#12183f", "#5a2c6b", "#e0607a", "#ff9eb0", "#241333", "#ff8aa0", "#1e1626", "#ff8aa0", "#342036",
@@ -83,7 +87,7 @@ const ThemeSpec Themes[] = {
       {"#3a1f10", "#c2561f", "#ffc35a", "#fff0a0", "#40200e", "#ffe08a", "#2a1c14", "#ffd36b", "#5a3418",
        "#a8703a", "#2e160a", "#ffe09a", "#c09060", "#ffc35a", "#ffd36b", "#ff8a3d", "#fff0a0"}}},
     {"Glacier", {"#ff4d5e", "#ffa23a", "#c06bff"}, Skyline::Mountains, SkyExtra::Aurora, 0.9f,
-     TreeKind::Pine, 16, 10, PostKind::Crystal, RockKind::Ice, 10, GroundKind::Snow, false,
+     TreeKind::Pine, 16, 10, PostKind::Crystal, RockKind::Ice, 10, GroundKind::Snow, false, 0, 0.0f, 0.0f,
      {{"#030b22", "#0c2a58", "#5fa8d8", "#4dffb0", "#0e2240", "#cfefff", "#17233a", "#9ff0ff", "#b8d4ea",
        "#e8f6ff", "#0e2a3a", "#8ff0ff", "#7aa6c8", "#9ff0ff", "#9ff0ff", "#4dffb0", "#c8fff0"},
       {"#0a0624", "#2a1a5a", "#8a90d8", "#b47aff", "#1a1640", "#e0d8ff", "#1c1a3a", "#c8a8ff", "#c8c4ea",
@@ -91,7 +95,7 @@ const ThemeSpec Themes[] = {
       {"#0a1a2a", "#2a6a8a", "#bfe6f0", "#7affd8", "#1a3a4a", "#ffffff", "#1e2a34", "#aaf8ff", "#d8ecf2",
        "#ffffff", "#123040", "#b0fff0", "#8ab8c8", "#aaf8ff", "#aaf8ff", "#7affd8", "#e0fff8"}}},
     {"Forest", {"#ff8a3d", "#ff4fd8", "#4fc3ff"}, Skyline::Hills, SkyExtra::Moon, 0.7f,
-     TreeKind::Round, 16, 9, PostKind::Firefly, RockKind::Mossy, 10, GroundKind::Grass, false,
+     TreeKind::Round, 16, 9, PostKind::Firefly, RockKind::Mossy, 10, GroundKind::Grass, false, 0, 0.0f, 0.0f,
      {{"#020d12", "#0b2a2e", "#2f6a5a", "#f0f4d8", "#06170f", "#9fe0a0", "#0e1814", "#b8ff7a", "#0c2216",
        "#2e5a2a", "#0c3a22", "#d8ff7a", "#4a7a5a", "#b8ff7a", "#b8ff7a", "#ffe36b", "#e0ffa0"},
       {"#05081c", "#122a4a", "#3a5a8a", "#d8e8ff", "#0a1226", "#a0c0ff", "#10141e", "#8ad0ff", "#101c2a",
@@ -99,7 +103,7 @@ const ThemeSpec Themes[] = {
       {"#140a1c", "#3a1a3a", "#8a4a5a", "#ffe0c0", "#1a0c16", "#ffb0a0", "#181014", "#ffc08a", "#24141a",
        "#5a2a3a", "#2a1024", "#ffd09a", "#7a5060", "#ffc08a", "#ffc08a", "#ff9ad0", "#ffe0c8"}}},
     {"Volcano", {"#3de8ff", "#a6ff3d", "#c77dff"}, Skyline::Volcano, SkyExtra::Ember, 0.2f,
-     TreeKind::Spire, 12, 10, PostKind::Torch, RockKind::Basalt, 14, GroundKind::Lava, false,
+     TreeKind::Spire, 12, 10, PostKind::Torch, RockKind::Basalt, 14, GroundKind::Lava, false, 0, 0.0f, 0.0f,
      {{"#080204", "#2a0608", "#a0240e", "#ff5a1f", "#120506", "#ff6a1f", "#120a0a", "#ff5a1f", "#140807",
        "#ff4a10", "#1a0c0c", "#ff8a3d", "#7a3a2a", "#ff4a10", "#ff5a1f", "#ffb03d", "#ffa050"},
       {"#0a0208", "#2a0620", "#8a1a3a", "#ff3d6a", "#14040c", "#ff4d7a", "#120a10", "#ff3d6a", "#12060c",
@@ -107,7 +111,7 @@ const ThemeSpec Themes[] = {
       {"#0c0602", "#3a1a04", "#c06a0e", "#ffc03d", "#180c04", "#ffb02d", "#14100a", "#ffb02d", "#181006",
        "#ffa01a", "#20140a", "#ffd06b", "#8a6a3a", "#ffa01a", "#ffb02d", "#ff5a1f", "#ffd890"}}},
     {"Abyss", {"#ff6f61", "#ffd23f", "#ff4fa3"}, Skyline::Reef, SkyExtra::Rays, 0.0f,
-     TreeKind::Kelp, 14, 12, PostKind::Jelly, RockKind::Coral, 12, GroundKind::Seabed, true,
+     TreeKind::Kelp, 14, 12, PostKind::Jelly, RockKind::Coral, 12, GroundKind::Seabed, true, 8, 0.05f, 0.45f,
      {{"#0a4a6a", "#063a5a", "#04324e", "#7affff", "#02202e", "#3ad8d8", "#061a26", "#2de2d0", "#0a2a36",
        "#2ab8c0", "#0e4a4a", "#6affe8", "#2a7a8a", "#2de2d0", "#2de2d0", "#7affff", "#a0fff8"},
       {"#0a2a6a", "#061e4e", "#04163a", "#8ab0ff", "#020c24", "#5a8aff", "#060e22", "#5a8aff", "#081630",
@@ -179,7 +183,7 @@ std::size_t Package(const fs::path& root, const ThemeSpec& t, unsigned seed) {
     Json theme;
     theme["Name"] = t.name;
     theme["Boxes"] = {t.boxes[0], t.boxes[1], t.boxes[2]};
-    theme["Glass"] = "#b4f0ff8c";
+    theme["Glass"] = "#8fe6ff4d";
     theme["GlassRim"] = "#e8ffffe6";
     theme["Coin"] = "#ffd23a";
     theme["Key"] = "#f0c8ff";
@@ -240,10 +244,10 @@ std::size_t Package(const fs::path& root, const ThemeSpec& t, unsigned seed) {
     displays.push_back(intro);
     if (t.spectrum) {
         Json bars = Display("Spectrum");
-        bars["Count"] = 10;
-        bars["Height"] = 9;
-        bars["X"] = 7.5;
-        bars["Tile"] = 70;
+        bars["Count"] = t.spectrumBars;
+        bars["Height"] = 8;
+        bars["X"] = t.spectrumGap;
+        bars["Width"] = t.spectrumWidth;
         displays.push_back(bars);
     }
     theme["Displays"] = displays;

@@ -57,7 +57,8 @@ std::vector<float> FftAnalyser::Window(WindowType type, int size) {
     return w;
 }
 
-void FftAnalyser::Process(float* stereo, int frames, int /*sampleRate*/) {
+void FftAnalyser::Process(float* stereo, int frames, int sampleRate) {
+    m_sampleRate.store(sampleRate, std::memory_order_relaxed);
     m_capture.Write(stereo, frames);
     m_capture.Publish(m_windowSize.load(std::memory_order_relaxed));
     m_idlePublished = false;
@@ -88,6 +89,7 @@ const FftSpectrum& FftAnalyser::GetSpectrum() {
     const int size = GetWindowSize();
     const int bins = size / 2;
     m_spectrum.Length = bins;
+    m_spectrum.SampleRate = m_sampleRate.load(std::memory_order_relaxed);
     const float* frames = nullptr;
     int count = 0;
     if (!m_capture.Read(&frames, &count) || count == 0) {

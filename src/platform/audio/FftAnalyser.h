@@ -50,6 +50,7 @@ private:
     void Prepare(int size);
 
     std::atomic<int> m_windowSize{2048};
+    std::atomic<int> m_sampleRate{0};
     WindowType m_windowType = WindowType::Hamming;
     CaptureBuffer m_capture{kMaxWindow};
     bool m_idlePublished = false;  // audio thread

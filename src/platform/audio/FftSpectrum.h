@@ -9,6 +9,7 @@ namespace Quillfen::Platform {
 struct FftSpectrum {
     int Length = 0;
     int NumChannels = 0;
+    int SampleRate = 0;  // of the frames analysed; 0 until the group has played
     std::vector<std::vector<float>> Spectrum;  // [channel][bin]
 };
 
