@@ -279,6 +279,8 @@ bool ScriptRunner::Tap(const ScriptStep& step) {
         Next();
         return false;  // the release needs its frame
     }
+    // A player taps what a scene has shown: a scene just loaded has not yet placed its parts.
+    if (m_sceneFrames == 0) return false;
     const std::vector<Button*> buttons = FindButtons(step.name);
     std::string problem;
     Button* button = nullptr;
@@ -410,6 +412,9 @@ void ScriptRunner::Observe() {
             });
         }
         m_scene = scene;
+        m_sceneFrames = 0;
+    } else {
+        ++m_sceneFrames;
     }
     const auto now = std::chrono::steady_clock::now();
     // The whole frame that opened it (update, drawing, presenting), building the popup included.

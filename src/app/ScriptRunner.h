@@ -88,6 +88,8 @@ private:
     bool m_shotPending = false;
     Platform::Vector2 m_pressAt{};
     int m_scene = -2;
+    // Frames the current scene has run; a scene not yet run has never been on screen.
+    int m_sceneFrames = 0;
     std::set<std::string> m_popups;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point m_lastFrame{};

@@ -9,6 +9,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "scenes/ButtonRow.h"
 #include "scenes/PopUpLayerBuilder.h"
 #include "scenes/SceneStyle.h"
 #include "scenes/SongRowBuilder.h"
@@ -75,6 +76,8 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
     parts.counters.newBest = &best->GetNode();
     parts.coinAdd = S::CoinBadge(scene, left, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -250}, {300, 90}}, 50);
     parts.counters.coinsFrom = S::Label(scene, left, "CoinsFrom", Place::TopBand(350, 44, 10), "", 26, S::TextDim);
+    // One line each, smaller rather than wrapped, in the narrower card of a landscape window.
+    parts.counters.coinsFrom->resizeTextForBestFit = true;
 
     Node* right = UiFactory::CreateBox(scene, "Counters", card, {{0.5f, 0}, {1, 1}, {0, 1}, {0, -320}, {-50, -340}});
     float y = 0;
@@ -90,6 +93,7 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
     parts.counters.hits = row("RESULT_HIT", 46, 32, S::TextDim);
     parts.counters.hitKinds = S::Label(scene, right, "HitKinds", Place::TopBand(y - 4, 34), "", 24, S::TextDim,
                                        Platform::Text::Alignment::MiddleLeft);
+    parts.counters.hitKinds->resizeTextForBestFit = true;
     y += 32;
     parts.counters.missed = row("RESULT_MISSED", 46, 32, S::TextDim);
     parts.counters.gates = row("RESULT_GATES", 46, 32, S::TextDim);
@@ -101,6 +105,7 @@ void ResultSceneBuilder::Build(Platform::Scene& scene) {
 
     // Buttons: home, replay (two looks), next song.
     Node* buttons = UiFactory::CreateBox(scene, "Buttons", canvas, Place::TopBand(1010, 150, 70));
+    buttons->AddComponent<ButtonRow>();
     Platform::Button* home = S::PillButton(scene, buttons, "ButtonHome", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 140}},
                                            S::Term("BUTTON_HOME"), "OnButtonHome", [controller] { controller->OnButtonHome(); },
                                            S::Cyan, S::CyanDeep, 44);
