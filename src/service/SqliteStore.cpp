@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <limits>
+#include <string_view>
 
 namespace Quillfen::Service {
 
@@ -145,6 +147,17 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : m_file(file) {
                     "INSERT INTO song_counts(song_id, n) VALUES(new.song_id, 1) "
                     "ON CONFLICT(song_id) DO UPDATE SET n = n + 1; END");
             Execute("COMMIT");
+        }
+        // Each board's version, moved on by every write to its entries: deep pages keep rank marks
+        // per version (see RankLadder).
+        Execute("CREATE TABLE IF NOT EXISTS board_versions(song_id INTEGER PRIMARY KEY, v INTEGER NOT NULL)");
+        for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+            const char* row = std::string_view(change) == "DELETE" ? "old" : "new";
+            const std::string trigger = std::string("CREATE TRIGGER IF NOT EXISTS scores_versioned_") + change +
+                                        " AFTER " + change + " ON scores BEGIN "
+                                        "INSERT INTO board_versions(song_id, v) VALUES(" + row + ".song_id, 1) "
+                                        "ON CONFLICT(song_id) DO UPDATE SET v = v + 1; END";
+            Execute(trigger.c_str());
         }
         Execute(
             "CREATE TABLE IF NOT EXISTS events(id TEXT PRIMARY KEY, time INTEGER NOT NULL, "
@@ -347,14 +360,89 @@ std::size_t SqliteStore::EventCount() {
     return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
 }
 
+namespace {
+
+// One read transaction over several statements, so that they see one state of the file.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db) : m_db(db) {
+        m_open = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ReadTransaction() {
+        if (m_open) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* m_db;
+    bool m_open = false;
+};
+
+}  // namespace
+
+std::shared_ptr<const SqliteStore::RankLadder> SqliteStore::LadderFor(sqlite3* db, std::int32_t songID,
+                                                                      std::int64_t version) {
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(m_ladderMutex);
+        LadderSlot& slot = m_ladders[songID];
+        if (slot.ladder != nullptr && slot.ladder->version == version) return slot.ladder;
+        // A board written all the time would be walked whole on every read: at most one
+        // building at a time, and one a second; reads in between skip ranks the plain way.
+        if (slot.building || (slot.ladder != nullptr && now - slot.built < std::chrono::seconds(1))) return nullptr;
+        slot.building = true;
+    }
+    auto ladder = std::make_shared<RankLadder>();
+    ladder->version = version;
+    try {
+        Statement s(db, "SELECT score, user_id FROM scores WHERE song_id = ? ORDER BY score DESC, user_id DESC");
+        s.Bind(1, std::int64_t{songID});
+        for (std::size_t rank = 0; s.Step(); ++rank)
+            if (rank > 0 && rank % kLadderStep == 0) ladder->marks.push_back({s.Int(0), s.Text(1)});
+    } catch (...) {
+        std::lock_guard lock(m_ladderMutex);
+        m_ladders[songID].building = false;
+        throw;
+    }
+    std::lock_guard lock(m_ladderMutex);
+    LadderSlot& slot = m_ladders[songID];
+    slot.ladder = ladder;
+    slot.built = now;
+    slot.building = false;
+    return ladder;
+}
+
 std::vector<ScoreRow> SqliteStore::ScoresPage(std::int32_t songID, std::size_t offset, std::size_t n) {
     Reader reader(*this);
-    // The ranks are skipped in the index alone; only the page's own entries are read.
-    Statement s(reader.db,
-                "SELECT s.entry, s.written FROM (SELECT user_id, score FROM scores WHERE song_id = ?1 "
-                "ORDER BY score DESC, user_id DESC LIMIT ?2 OFFSET ?3) AS p "
-                "JOIN scores AS s ON s.song_id = ?1 AND s.user_id = p.user_id ORDER BY p.score DESC, p.user_id DESC");
-    s.Bind(1, std::int64_t{songID}).Bind(2, static_cast<std::int64_t>(n)).Bind(3, static_cast<std::int64_t>(offset));
+    ReadTransaction transaction(reader.db);
+    std::shared_ptr<const RankLadder> ladder;
+    if (offset >= kLadderStep) {
+        Statement v(reader.db, "SELECT v FROM board_versions WHERE song_id = ?");
+        v.Bind(1, std::int64_t{songID});
+        ladder = LadderFor(reader.db, songID, v.Step() ? v.Int(0) : 0);
+    }
+    const LadderMark* from = nullptr;
+    std::size_t skip = offset;
+    if (ladder != nullptr && !ladder->marks.empty()) {
+        // marks[i] holds rank (i + 1) * kLadderStep.
+        const std::size_t i = std::min(offset / kLadderStep, ladder->marks.size()) - 1;
+        from = &ladder->marks[i];
+        skip = offset - (i + 1) * kLadderStep;
+    }
+    // The ranks are skipped in the index alone; only the page's own entries are read. The board's
+    // order is descending on both, so what comes from a mark on is at most the mark as a pair.
+    Statement s(reader.db, from != nullptr
+                               ? "SELECT s.entry, s.written FROM (SELECT user_id, score FROM scores WHERE song_id = ?1 "
+                                 "AND (score, user_id) <= (?4, ?5) ORDER BY score DESC, user_id DESC LIMIT ?2 OFFSET ?3) "
+                                 "AS p JOIN scores AS s ON s.song_id = ?1 AND s.user_id = p.user_id "
+                                 "ORDER BY p.score DESC, p.user_id DESC"
+                               : "SELECT s.entry, s.written FROM (SELECT user_id, score FROM scores WHERE song_id = ?1 "
+                                 "ORDER BY score DESC, user_id DESC LIMIT ?2 OFFSET ?3) AS p "
+                                 "JOIN scores AS s ON s.song_id = ?1 AND s.user_id = p.user_id "
+                                 "ORDER BY p.score DESC, p.user_id DESC");
+    s.Bind(1, std::int64_t{songID}).Bind(2, static_cast<std::int64_t>(n)).Bind(3, static_cast<std::int64_t>(skip));
+    if (from != nullptr) s.Bind(4, from->score).Bind(5, from->userID);
     std::vector<ScoreRow> rows;
     while (s.Step()) rows.push_back({s.Text(0), s.Int(1)});
     return rows;
