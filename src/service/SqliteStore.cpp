@@ -381,6 +381,12 @@ private:
 
 }  // namespace
 
+std::int64_t SqliteStore::BoardVersion(sqlite3* db, std::int32_t songID) {
+    Statement v(db, "SELECT v FROM board_versions WHERE song_id = ?");
+    v.Bind(1, std::int64_t{songID});
+    return v.Step() ? v.Int(0) : 0;
+}
+
 std::shared_ptr<const SqliteStore::RankLadder> SqliteStore::LadderFor(sqlite3* db, std::int32_t songID,
                                                                       std::int64_t version) {
     const auto now = std::chrono::steady_clock::now();
@@ -417,11 +423,7 @@ std::vector<ScoreRow> SqliteStore::ScoresPage(std::int32_t songID, std::size_t o
     Reader reader(*this);
     ReadTransaction transaction(reader.db);
     std::shared_ptr<const RankLadder> ladder;
-    if (offset >= kLadderStep) {
-        Statement v(reader.db, "SELECT v FROM board_versions WHERE song_id = ?");
-        v.Bind(1, std::int64_t{songID});
-        ladder = LadderFor(reader.db, songID, v.Step() ? v.Int(0) : 0);
-    }
+    if (offset >= kLadderStep) ladder = LadderFor(reader.db, songID, BoardVersion(reader.db, songID));
     const LadderMark* from = nullptr;
     std::size_t skip = offset;
     if (ladder != nullptr && !ladder->marks.empty()) {
@@ -450,14 +452,32 @@ std::vector<ScoreRow> SqliteStore::ScoresPage(std::int32_t songID, std::size_t o
 
 std::optional<std::size_t> SqliteStore::ScoreRank(std::int32_t songID, const std::string& userID) {
     Reader reader(*this);
+    ReadTransaction transaction(reader.db);
     Statement own(reader.db, "SELECT score FROM scores WHERE song_id = ? AND user_id = ?");
     own.Bind(1, std::int64_t{songID}).Bind(2, userID);
     if (!own.Step()) return std::nullopt;
     const std::int64_t score = own.Int(0);
-    // Those ranked before it: a higher score, or the same one with a larger id.
-    Statement s(reader.db, "SELECT count(*) FROM scores WHERE song_id = ?1 AND (score > ?2 OR (score = ?2 AND user_id > ?3))");
-    s.Bind(1, std::int64_t{songID}).Bind(2, score).Bind(3, userID);
-    return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
+    // Those ranked before it: a higher score, or the same one with a larger id. With rank marks,
+    // only those between the last mark above it and the entry are counted.
+    const std::shared_ptr<const RankLadder> ladder = LadderFor(reader.db, songID, BoardVersion(reader.db, songID));
+    std::size_t above = 0;
+    if (ladder != nullptr) {
+        const auto before = [&](const LadderMark& m) { return m.score > score || (m.score == score && m.userID > userID); };
+        above = static_cast<std::size_t>(std::partition_point(ladder->marks.begin(), ladder->marks.end(), before) -
+                                         ladder->marks.begin());
+    }
+    if (above == 0) {
+        Statement s(reader.db, "SELECT count(*) FROM scores WHERE song_id = ?1 AND (score, user_id) > (?2, ?3)");
+        s.Bind(1, std::int64_t{songID}).Bind(2, score).Bind(3, userID);
+        return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
+    }
+    // The mark itself holds rank above * kLadderStep: it and the ranks above it come before.
+    const LadderMark& mark = ladder->marks[above - 1];
+    Statement s(reader.db,
+                "SELECT count(*) FROM scores WHERE song_id = ?1 AND (score, user_id) > (?2, ?3) "
+                "AND (score, user_id) < (?4, ?5)");
+    s.Bind(1, std::int64_t{songID}).Bind(2, score).Bind(3, userID).Bind(4, mark.score).Bind(5, mark.userID);
+    return above * kLadderStep + 1 + (s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0);
 }
 
 std::vector<std::int32_t> SqliteStore::ScoredSongs() {

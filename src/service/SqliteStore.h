@@ -72,6 +72,7 @@ private:
     // The song's ladder for the version, built now when it is due; none when it is not (the
     // caller skips ranks the plain way). Called inside the reader's transaction.
     std::shared_ptr<const RankLadder> LadderFor(sqlite3* db, std::int32_t songID, std::int64_t version);
+    std::int64_t BoardVersion(sqlite3* db, std::int32_t songID);
     // As many as the busiest service serves at once: a reader closed on its return was opened
     // again by the next request, and that opening made the slowest leaderboard reads.
     static constexpr std::size_t kMaxIdleReaders = 256;

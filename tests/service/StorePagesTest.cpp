@@ -78,7 +78,7 @@ TEST_P(StorePagesTest, AccountNamesAndEventsAreReadBack) {
     EXPECT_EQ(withLast, 1u);
 }
 
-TEST_P(StorePagesTest, DeepPagesHoldTheirRanksWhileTheBoardChanges) {
+TEST_P(StorePagesTest, DeepPagesAndPlacesHoldTheirRanksWhileTheBoardChanges) {
     StartService();
     auto& store = m_service->Store();
     // Long runs of ties across the pages; a second store on the same data writes as another
@@ -97,6 +97,8 @@ TEST_P(StorePagesTest, DeepPagesHoldTheirRanksWhileTheBoardChanges) {
             for (std::size_t i = offset; i < std::min(board.size(), offset + 25); ++i) expected.push_back(board[i].second);
             EXPECT_EQ(Users(store.ScoresPage(4, offset, 25)), expected) << when << " at " << offset;
         }
+        for (std::size_t rank : {0, 1, 255, 256, 257, 511, 512, 513, 699})
+            EXPECT_EQ(store.ScoreRank(4, board[rank].second), rank) << when << " at " << rank;
     };
     expectPages("first read");
     expectPages("read again");
