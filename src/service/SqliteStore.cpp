@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <limits>
+#include <string_view>
 
 namespace Quillfen::Service {
 
@@ -145,6 +147,17 @@ SqliteStore::SqliteStore(const std::filesystem::path& file) : m_file(file) {
                     "INSERT INTO song_counts(song_id, n) VALUES(new.song_id, 1) "
                     "ON CONFLICT(song_id) DO UPDATE SET n = n + 1; END");
             Execute("COMMIT");
+        }
+        // Each board's version, moved on by every write to its entries: deep pages keep rank marks
+        // per version (see RankLadder).
+        Execute("CREATE TABLE IF NOT EXISTS board_versions(song_id INTEGER PRIMARY KEY, v INTEGER NOT NULL)");
+        for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+            const char* row = std::string_view(change) == "DELETE" ? "old" : "new";
+            const std::string trigger = std::string("CREATE TRIGGER IF NOT EXISTS scores_versioned_") + change +
+                                        " AFTER " + change + " ON scores BEGIN "
+                                        "INSERT INTO board_versions(song_id, v) VALUES(" + row + ".song_id, 1) "
+                                        "ON CONFLICT(song_id) DO UPDATE SET v = v + 1; END";
+            Execute(trigger.c_str());
         }
         Execute(
             "CREATE TABLE IF NOT EXISTS events(id TEXT PRIMARY KEY, time INTEGER NOT NULL, "
@@ -347,14 +360,91 @@ std::size_t SqliteStore::EventCount() {
     return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
 }
 
+namespace {
+
+// One read transaction over several statements, so that they see one state of the file.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db) : m_db(db) {
+        m_open = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ReadTransaction() {
+        if (m_open) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* m_db;
+    bool m_open = false;
+};
+
+}  // namespace
+
+std::int64_t SqliteStore::BoardVersion(sqlite3* db, std::int32_t songID) {
+    Statement v(db, "SELECT v FROM board_versions WHERE song_id = ?");
+    v.Bind(1, std::int64_t{songID});
+    return v.Step() ? v.Int(0) : 0;
+}
+
+std::shared_ptr<const SqliteStore::RankLadder> SqliteStore::LadderFor(sqlite3* db, std::int32_t songID,
+                                                                      std::int64_t version) {
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(m_ladderMutex);
+        LadderSlot& slot = m_ladders[songID];
+        if (slot.ladder != nullptr && slot.ladder->version == version) return slot.ladder;
+        // A board written all the time would be walked whole on every read: at most one
+        // building at a time, and one a second; reads in between skip ranks the plain way.
+        if (slot.building || (slot.ladder != nullptr && now - slot.built < std::chrono::seconds(1))) return nullptr;
+        slot.building = true;
+    }
+    auto ladder = std::make_shared<RankLadder>();
+    ladder->version = version;
+    try {
+        Statement s(db, "SELECT score, user_id FROM scores WHERE song_id = ? ORDER BY score DESC, user_id DESC");
+        s.Bind(1, std::int64_t{songID});
+        for (std::size_t rank = 0; s.Step(); ++rank)
+            if (rank > 0 && rank % kLadderStep == 0) ladder->marks.push_back({s.Int(0), s.Text(1)});
+    } catch (...) {
+        std::lock_guard lock(m_ladderMutex);
+        m_ladders[songID].building = false;
+        throw;
+    }
+    std::lock_guard lock(m_ladderMutex);
+    LadderSlot& slot = m_ladders[songID];
+    slot.ladder = ladder;
+    slot.built = now;
+    slot.building = false;
+    return ladder;
+}
+
 std::vector<ScoreRow> SqliteStore::ScoresPage(std::int32_t songID, std::size_t offset, std::size_t n) {
     Reader reader(*this);
-    // The ranks are skipped in the index alone; only the page's own entries are read.
-    Statement s(reader.db,
-                "SELECT s.entry, s.written FROM (SELECT user_id, score FROM scores WHERE song_id = ?1 "
-                "ORDER BY score DESC, user_id DESC LIMIT ?2 OFFSET ?3) AS p "
-                "JOIN scores AS s ON s.song_id = ?1 AND s.user_id = p.user_id ORDER BY p.score DESC, p.user_id DESC");
-    s.Bind(1, std::int64_t{songID}).Bind(2, static_cast<std::int64_t>(n)).Bind(3, static_cast<std::int64_t>(offset));
+    ReadTransaction transaction(reader.db);
+    std::shared_ptr<const RankLadder> ladder;
+    if (offset >= kLadderStep) ladder = LadderFor(reader.db, songID, BoardVersion(reader.db, songID));
+    const LadderMark* from = nullptr;
+    std::size_t skip = offset;
+    if (ladder != nullptr && !ladder->marks.empty()) {
+        // marks[i] holds rank (i + 1) * kLadderStep.
+        const std::size_t i = std::min(offset / kLadderStep, ladder->marks.size()) - 1;
+        from = &ladder->marks[i];
+        skip = offset - (i + 1) * kLadderStep;
+    }
+    // The ranks are skipped in the index alone; only the page's own entries are read. The board's
+    // order is descending on both, so what comes from a mark on is at most the mark as a pair.
+    Statement s(reader.db, from != nullptr
+                               ? "SELECT s.entry, s.written FROM (SELECT user_id, score FROM scores WHERE song_id = ?1 "
+                                 "AND (score, user_id) <= (?4, ?5) ORDER BY score DESC, user_id DESC LIMIT ?2 OFFSET ?3) "
+                                 "AS p JOIN scores AS s ON s.song_id = ?1 AND s.user_id = p.user_id "
+                                 "ORDER BY p.score DESC, p.user_id DESC"
+                               : "SELECT s.entry, s.written FROM (SELECT user_id, score FROM scores WHERE song_id = ?1 "
+                                 "ORDER BY score DESC, user_id DESC LIMIT ?2 OFFSET ?3) AS p "
+                                 "JOIN scores AS s ON s.song_id = ?1 AND s.user_id = p.user_id "
+                                 "ORDER BY p.score DESC, p.user_id DESC");
+    s.Bind(1, std::int64_t{songID}).Bind(2, static_cast<std::int64_t>(n)).Bind(3, static_cast<std::int64_t>(skip));
+    if (from != nullptr) s.Bind(4, from->score).Bind(5, from->userID);
     std::vector<ScoreRow> rows;
     while (s.Step()) rows.push_back({s.Text(0), s.Int(1)});
     return rows;
@@ -362,14 +452,32 @@ std::vector<ScoreRow> SqliteStore::ScoresPage(std::int32_t songID, std::size_t o
 
 std::optional<std::size_t> SqliteStore::ScoreRank(std::int32_t songID, const std::string& userID) {
     Reader reader(*this);
+    ReadTransaction transaction(reader.db);
     Statement own(reader.db, "SELECT score FROM scores WHERE song_id = ? AND user_id = ?");
     own.Bind(1, std::int64_t{songID}).Bind(2, userID);
     if (!own.Step()) return std::nullopt;
     const std::int64_t score = own.Int(0);
-    // Those ranked before it: a higher score, or the same one with a larger id.
-    Statement s(reader.db, "SELECT count(*) FROM scores WHERE song_id = ?1 AND (score > ?2 OR (score = ?2 AND user_id > ?3))");
-    s.Bind(1, std::int64_t{songID}).Bind(2, score).Bind(3, userID);
-    return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
+    // Those ranked before it: a higher score, or the same one with a larger id. With rank marks,
+    // only those between the last mark above it and the entry are counted.
+    const std::shared_ptr<const RankLadder> ladder = LadderFor(reader.db, songID, BoardVersion(reader.db, songID));
+    std::size_t above = 0;
+    if (ladder != nullptr) {
+        const auto before = [&](const LadderMark& m) { return m.score > score || (m.score == score && m.userID > userID); };
+        above = static_cast<std::size_t>(std::partition_point(ladder->marks.begin(), ladder->marks.end(), before) -
+                                         ladder->marks.begin());
+    }
+    if (above == 0) {
+        Statement s(reader.db, "SELECT count(*) FROM scores WHERE song_id = ?1 AND (score, user_id) > (?2, ?3)");
+        s.Bind(1, std::int64_t{songID}).Bind(2, score).Bind(3, userID);
+        return s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0;
+    }
+    // The mark itself holds rank above * kLadderStep: it and the ranks above it come before.
+    const LadderMark& mark = ladder->marks[above - 1];
+    Statement s(reader.db,
+                "SELECT count(*) FROM scores WHERE song_id = ?1 AND (score, user_id) > (?2, ?3) "
+                "AND (score, user_id) < (?4, ?5)");
+    s.Bind(1, std::int64_t{songID}).Bind(2, score).Bind(3, userID).Bind(4, mark.score).Bind(5, mark.userID);
+    return above * kLadderStep + 1 + (s.Step() ? static_cast<std::size_t>(s.Int(0)) : 0);
 }
 
 std::vector<std::int32_t> SqliteStore::ScoredSongs() {

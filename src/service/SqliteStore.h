@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <condition_variable>
 #include <exception>
+#include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -48,6 +51,28 @@ public:
 private:
     class Statement;
     struct Reader;
+    // Every kLadderStep-th entry of one song's board (ranks kLadderStep, 2 kLadderStep, ...) as
+    // the board stood at one version: a deep page starts its walk at the mark before it rather
+    // than skipping every rank above it. Any write to the board's entries, by any process on the
+    // file, moves its version on, and a ladder of another version is never used.
+    static constexpr std::size_t kLadderStep = 256;
+    struct LadderMark {
+        std::int64_t score = 0;
+        std::string userID;
+    };
+    struct RankLadder {
+        std::int64_t version = -1;
+        std::vector<LadderMark> marks;
+    };
+    struct LadderSlot {
+        std::shared_ptr<const RankLadder> ladder;
+        std::chrono::steady_clock::time_point built{};
+        bool building = false;
+    };
+    // The song's ladder for the version, built now when it is due; none when it is not (the
+    // caller skips ranks the plain way). Called inside the reader's transaction.
+    std::shared_ptr<const RankLadder> LadderFor(sqlite3* db, std::int32_t songID, std::int64_t version);
+    std::int64_t BoardVersion(sqlite3* db, std::int32_t songID);
     // As many as the busiest service serves at once: a reader closed on its return was opened
     // again by the next request, and that opening made the slowest leaderboard reads.
     static constexpr std::size_t kMaxIdleReaders = 256;
@@ -77,6 +102,8 @@ private:
     std::thread m_writer;
     std::mutex m_readerMutex;
     std::vector<sqlite3*> m_readers;
+    std::mutex m_ladderMutex;
+    std::map<std::int32_t, LadderSlot> m_ladders;
 };
 
 }  // namespace Quillfen::Service

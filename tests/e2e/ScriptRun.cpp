@@ -59,7 +59,8 @@ JsonDocument ProfileOf(const std::string& folder) {
     return profile;
 }
 
-ScriptRun RunScriptOn(const std::string& folder, const std::string& script, const std::string& ads) {
+ScriptRun RunScriptOn(const std::string& folder, const std::string& script, const std::string& ads,
+                      const std::string& options) {
     ScriptRun run;
     fs::create_directories(folder);
     run.folder = folder;
@@ -68,7 +69,7 @@ ScriptRun RunScriptOn(const std::string& folder, const std::string& script, cons
     std::ofstream(adsFile) << ads;
     std::ofstream(scriptFile) << script;
     setenv("QUILLFEN_AD_SERVICE", adsFile.c_str(), 1);
-    run.result = RunQuillfen("--data-dir " + folder + " script " + scriptFile + " --headless");
+    run.result = RunQuillfen("--data-dir " + folder + (options.empty() ? "" : " " + options) + " script " + scriptFile + " --headless");
     std::size_t start = 0;
     const std::string& out = run.result.out;
     while (start < out.size()) {

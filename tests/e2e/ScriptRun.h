@@ -39,8 +39,9 @@ struct ScriptRun {
 };
 
 // Runs the script text on the data folder (created when missing) with the house ads of `ads`;
-// both are written into the folder.
-ScriptRun RunScriptOn(const std::string& folder, const std::string& script, const std::string& ads);
+// both are written into the folder. `options` go before the script command ("--online URL").
+ScriptRun RunScriptOn(const std::string& folder, const std::string& script, const std::string& ads,
+                      const std::string& options = "");
 
 // `quillfen --data-dir FOLDER profile show`, parsed.
 Quillfen::Platform::JsonDocument ProfileOf(const std::string& folder);

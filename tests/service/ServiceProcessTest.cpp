@@ -1,17 +1,14 @@
 // quillfen-service as a program: its settings, and two processes sharing one Redis.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "platform/json/JsonDocument.h"
 #include "platform/storage/DataFolder.h"
 #include "support/RedisProcess.h"
+#include "support/ServiceProcess.h"
 
 namespace QuillfenTest {
 namespace {
@@ -19,91 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 using Quillfen::Platform::JsonDocument;
 
-const std::string kService = std::string(QF_BIN_DIR) + "/quillfen-service";
-
 fs::path WriteFile(const std::string& name, const std::string& text) {
     const fs::path path = Quillfen::Platform::DataFolder::Path() / name;
     std::ofstream(path) << text;
     return path;
 }
-
-// Runs the service to its end and returns its exit status (for settings it must refuse).
-int RunToEnd(const std::vector<std::string>& args) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv{const_cast<char*>(kService.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::freopen("/dev/null", "w", stderr);
-        ::execv(kService.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A service process on a free port, stopped by its process id.
-class ServiceProcess {
-public:
-    ServiceProcess(const std::string& db, const fs::path& secret, std::vector<std::string> extra = {}) {
-        for (int attempt = 0; attempt < 5 && m_pid <= 0; ++attempt) {
-            m_port = RedisProcess::FreePort();
-            const std::string listen = "127.0.0.1:" + std::to_string(m_port);
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                std::freopen("/dev/null", "w", stderr);
-                std::vector<std::string> args{kService, "--db", db, "--listen", listen, "--secret-file", secret.string(),
-                                              "--password-iterations", "1000", "--quiet"};
-                args.insert(args.end(), extra.begin(), extra.end());
-                std::vector<char*> argv;
-                for (std::string& a : args) argv.push_back(a.data());
-                argv.push_back(nullptr);
-                ::execv(kService.c_str(), argv.data());
-                ::_exit(127);
-            }
-            m_tls = !extra.empty();
-            auto probeHealth = [&] {
-                if (m_tls) {
-                    httplib::SSLClient probe("127.0.0.1", m_port);
-                    probe.enable_server_certificate_verification(false);
-                    auto r = probe.Get("/health");
-                    return r && r->status == 200;
-                }
-                httplib::Client probe("127.0.0.1", m_port);
-                auto r = probe.Get("/health");
-                return r && r->status == 200;
-            };
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (::waitpid(pid, nullptr, WNOHANG) == pid) break;
-                if (probeHealth()) {
-                    m_pid = pid;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (m_pid <= 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    }
-    ~ServiceProcess() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    bool Started() const { return m_pid > 0; }
-    httplib::Client Client() const { return httplib::Client("127.0.0.1", m_port); }
-
-    int Port() const { return m_port; }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
-    bool m_tls = false;
-};
 
 std::string Member(const std::string& body, const char* key) {
     const JsonDocument doc = JsonDocument::Parse(body);
@@ -112,16 +29,16 @@ std::string Member(const std::string& body, const char* key) {
 
 TEST(ServiceProcessTest, RefusesToStartWithoutAGoodSecret) {
     const std::string db = "sqlite:" + (Quillfen::Platform::DataFolder::Path() / "s.sqlite").string();
-    EXPECT_EQ(RunToEnd({"--db", db, "--listen", "127.0.0.1:0"}), 2);
-    EXPECT_EQ(RunToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", "/nonexistent/secret"}), 2);
+    EXPECT_EQ(RunServiceToEnd({"--db", db, "--listen", "127.0.0.1:0"}), 2);
+    EXPECT_EQ(RunServiceToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", "/nonexistent/secret"}), 2);
     const fs::path shortSecret = WriteFile("short", std::string(31, 'k') + "\n");
-    EXPECT_EQ(RunToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", shortSecret.string()}), 2);
+    EXPECT_EQ(RunServiceToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", shortSecret.string()}), 2);
     const fs::path secret = WriteFile("secret", std::string(32, 'k'));
     const fs::path badConfig = WriteFile("config", "[1, 2]");
-    EXPECT_EQ(RunToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", secret.string(), "--config",
+    EXPECT_EQ(RunServiceToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", secret.string(), "--config",
                         badConfig.string()}),
               1);
-    EXPECT_EQ(RunToEnd({"--db", "postgres://x", "--listen", "127.0.0.1:0", "--secret-file", secret.string()}), 1);
+    EXPECT_EQ(RunServiceToEnd({"--db", "postgres://x", "--listen", "127.0.0.1:0", "--secret-file", secret.string()}), 1);
 }
 
 TEST(ServiceProcessTest, WithACertificateItSpeaksHttpsOnly) {
@@ -132,7 +49,7 @@ TEST(ServiceProcessTest, WithACertificateItSpeaksHttpsOnly) {
     ASSERT_EQ(std::system(make.c_str()), 0);
     const fs::path secret = WriteFile("secret", std::string(40, 's'));
     const std::string db = "sqlite:" + (dir / "tls.sqlite").string();
-    ServiceProcess service(db, secret, {"--tls-cert", cert, "--tls-key", key});
+    ServiceProcess service(db, secret.string(), {"--tls-cert", cert, "--tls-key", key});
     ASSERT_TRUE(service.Started());
     httplib::Client plain("127.0.0.1", service.Port());
     plain.set_read_timeout(3, 0);
@@ -140,18 +57,18 @@ TEST(ServiceProcessTest, WithACertificateItSpeaksHttpsOnly) {
     // A key that does not go with the certificate is refused at start.
     const fs::path otherKey = dir / "other.pem";
     ASSERT_EQ(std::system(("openssl genrsa -out " + otherKey.string() + " 2048 >/dev/null 2>&1").c_str()), 0);
-    EXPECT_EQ(RunToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", secret.string(), "--tls-cert", cert,
+    EXPECT_EQ(RunServiceToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", secret.string(), "--tls-cert", cert,
                         "--tls-key", otherKey.string()}),
               1);
-    EXPECT_EQ(RunToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", secret.string(), "--tls-cert", cert}), 1);
+    EXPECT_EQ(RunServiceToEnd({"--db", db, "--listen", "127.0.0.1:0", "--secret-file", secret.string(), "--tls-cert", cert}), 1);
 }
 
 TEST(ServiceProcessTest, TwoProcessesOnOneRedisShareTokensAndScores) {
     RedisProcess redis;
     ASSERT_TRUE(redis.Started());
     const fs::path secret = WriteFile("secret", "a-deployment-secret-shared-by-every-process");
-    ServiceProcess first(redis.Address(), secret);
-    ServiceProcess second(redis.Address(), secret);
+    ServiceProcess first(redis.Address(), secret.string());
+    ServiceProcess second(redis.Address(), secret.string());
     ASSERT_TRUE(first.Started() && second.Started());
     httplib::Client a = first.Client();
     httplib::Client b = second.Client();

@@ -3,6 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/storage/DataFolder.h"
 #include "service/ServiceFixture.h"
 
@@ -73,6 +76,38 @@ TEST_P(StorePagesTest, AccountNamesAndEventsAreReadBack) {
     });
     EXPECT_EQ(seen, 2500u);
     EXPECT_EQ(withLast, 1u);
+}
+
+TEST_P(StorePagesTest, DeepPagesAndPlacesHoldTheirRanksWhileTheBoardChanges) {
+    StartService();
+    auto& store = m_service->Store();
+    // Long runs of ties across the pages; a second store on the same data writes as another
+    // service process would.
+    std::vector<std::pair<std::int64_t, std::string>> board;
+    auto write = [&](Quillfen::Service::ServiceStore& into, const std::string& user, std::int64_t score) {
+        into.WriteScore(4, user, score, Entry(user, 4, score));
+        std::erase_if(board, [&](const auto& e) { return e.second == user; });
+        board.emplace_back(score, user);
+    };
+    for (int i = 0; i < 700; ++i) write(store, "u" + std::to_string(i), i % 7);
+    auto expectPages = [&](const char* when) {
+        std::sort(board.begin(), board.end(), std::greater<>());
+        for (std::size_t offset : {0, 255, 256, 257, 300, 511, 512, 513, 680, 699, 700, 5000}) {
+            std::vector<std::string> expected;
+            for (std::size_t i = offset; i < std::min(board.size(), offset + 25); ++i) expected.push_back(board[i].second);
+            EXPECT_EQ(Users(store.ScoresPage(4, offset, 25)), expected) << when << " at " << offset;
+        }
+        for (std::size_t rank : {0, 1, 255, 256, 257, 511, 512, 513, 699})
+            EXPECT_EQ(store.ScoreRank(4, board[rank].second), rank) << when << " at " << rank;
+    };
+    expectPages("first read");
+    expectPages("read again");
+    write(store, "u500", 100);  // from deep down to the top
+    write(store, "new", 3);     // a new entry in the middle of a tie
+    expectPages("after writes here");
+    auto other = Quillfen::Service::OpenStore(StoreAddress());
+    write(*other, "u9", -1);  // from the top half to the last rank
+    expectPages("after a write by another process");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StorePagesTest, ::testing::Values("sqlite", "redis"));
