@@ -48,7 +48,8 @@ void UseScratchDataFolder() {
     Platform::PreferenceStore::SetInt(QFPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 1);
 }
 
-// The busy chart of bench/charts: 60 to 80 objects on the road once it is going.
+// The busy chart of bench/charts (written by busy_road.py): about 60 objects on the road once it
+// is going, and autoplay clears it.
 std::string BusyChart() {
     std::ifstream in(std::filesystem::path(QF_BENCH_DIR) / "charts" / "busy_road.json");
     std::stringstream text;
