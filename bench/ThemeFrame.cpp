@@ -127,15 +127,19 @@ void BM_ThemedLevelFrame(benchmark::State& state) {
     auto* look = Platform::SceneLoader::ActiveScene()->FindNode("LevelLook")->GetComponent<Corvala::LevelLook>();
     std::vector<double> frames;
     double objects = 0;
+    double playing = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         game.Run({});
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         objects += look->RoadObjects();
+        // A lost level stands still: its frames would not be those of a busy road.
+        if (Corvala::MainGameState::MainGamePlayState == Corvala::MainGameState::GameState::Playing) ++playing;
     }
     state.counters["p50_ms"] = Percentile(frames, 50);
     state.counters["p99_ms"] = Percentile(frames, 99);
     state.counters["road_objects"] = objects / static_cast<double>(frames.size());
+    state.counters["playing"] = playing / static_cast<double>(frames.size());
     state.SetLabel(Corvala::ChangeThemeController::ForcedTheme);
     QuillfenBench::SaveFramePictures(game, "level-" + Corvala::ChangeThemeController::ForcedTheme);
     Corvala::ChangeThemeController::ForcedTheme.clear();
