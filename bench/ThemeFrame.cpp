@@ -48,7 +48,8 @@ void UseScratchDataFolder() {
     Platform::PreferenceStore::SetInt(QFPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 1);
 }
 
-// The busy chart of bench/charts: 60 to 80 objects on the road once it is going.
+// The busy chart of bench/charts (written by busy_road.py): about 60 objects on the road once it
+// is going, and autoplay clears it.
 std::string BusyChart() {
     std::ifstream in(std::filesystem::path(QF_BENCH_DIR) / "charts" / "busy_road.json");
     std::stringstream text;
@@ -126,15 +127,19 @@ void BM_ThemedLevelFrame(benchmark::State& state) {
     auto* look = Platform::SceneLoader::ActiveScene()->FindNode("LevelLook")->GetComponent<Corvala::LevelLook>();
     std::vector<double> frames;
     double objects = 0;
+    double playing = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         game.Run({});
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         objects += look->RoadObjects();
+        // A lost level stands still: its frames would not be those of a busy road.
+        if (Corvala::MainGameState::MainGamePlayState == Corvala::MainGameState::GameState::Playing) ++playing;
     }
     state.counters["p50_ms"] = Percentile(frames, 50);
     state.counters["p99_ms"] = Percentile(frames, 99);
     state.counters["road_objects"] = objects / static_cast<double>(frames.size());
+    state.counters["playing"] = playing / static_cast<double>(frames.size());
     state.SetLabel(Corvala::ChangeThemeController::ForcedTheme);
     QuillfenBench::SaveFramePictures(game, "level-" + Corvala::ChangeThemeController::ForcedTheme);
     Corvala::ChangeThemeController::ForcedTheme.clear();
