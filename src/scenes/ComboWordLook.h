@@ -27,7 +27,7 @@ struct ComboWordLook {
 
     static constexpr float MinFillLuminance = 0.5f;
     // The share of its time a word stays opaque before it fades out.
-    static constexpr float HoldShare = 0.7f;
+    static constexpr float HoldShare = 0.8f;
 };
 
 }  // namespace Quillfen::Corvala

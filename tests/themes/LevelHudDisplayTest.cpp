@@ -379,7 +379,7 @@ TEST(ComboWordLookTest, EveryWordIsBrightOverADarkRingInEveryThemesColours) {
     // Opaque through its hold, fading after, gone at its end; it rises and settles to its size.
     const ComboWordLook held = ComboWordLook::At(2, bright, T * ComboWordLook::HoldShare, T);
     EXPECT_FLOAT_EQ(held.fill.a, 1);
-    EXPECT_LT(ComboWordLook::At(2, bright, T * 0.8f, T).fill.a, 1);
+    EXPECT_LT(ComboWordLook::At(2, bright, T * (1 + ComboWordLook::HoldShare) / 2, T).fill.a, 1);
     const ComboWordLook end = ComboWordLook::At(2, bright, T, T);
     EXPECT_FLOAT_EQ(end.fill.a, 0);
     EXPECT_FLOAT_EQ(end.outline.a, 0);
