@@ -20,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "scenes/ComboWordLook.h"
 #include "scenes/LevelLook.h"
 #include "scenes/LevelPalette.h"
 #include "scoring/FerverTimeInUi.h"
@@ -73,6 +74,41 @@ Text* Label(Node& parent, const char* name, const Place& place, int size, Color 
     text->shadowColor = kShadow;
     text->shadowOffset = {3, -4};
     return text;
+}
+
+// The dark ring of a word drawn before the word itself: a soft drop shadow, then copies of the
+// word pushed round it in eight directions. `place` is the word's; the copies share its box.
+std::vector<Text*> Ring(Node& parent, const char* name, const Place& place, int size, Text::Alignment align) {
+    constexpr float kRadius = 6;
+    static constexpr Vector2 kDrop{4, -8};
+    static constexpr Vector2 kAround[] = {{1, 0}, {0.7071f, 0.7071f}, {0, 1}, {-0.7071f, 0.7071f},
+                                          {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
+    std::vector<Text*> ring;
+    auto copy = [&](Vector2 offset) {
+        Place at = place;
+        at.position = {place.position.x + offset.x, place.position.y + offset.y};
+        Node* node = UiFactory::CreateBox(*parent.GetScene(), name, &parent, at);
+        ring.push_back(UiFactory::AddText(*node, "", size, kShadow, align, true));
+    };
+    copy(kDrop);
+    for (const Vector2 d : kAround) copy({d.x * kRadius, d.y * kRadius});
+    return ring;
+}
+
+// A word over its ring; its own drop shadow would fall on the ring.
+Text* OutlinedLabel(Node& parent, const char* name, const Place& place, int size, Text::Alignment align,
+                    std::vector<Text*>& ring) {
+    ring = Ring(parent, (std::string(name) + "Outline").c_str(), place, size, align);
+    Node* node = UiFactory::CreateBox(*parent.GetScene(), name, &parent, place);
+    return UiFactory::AddText(*node, "", size, kText, align, true);
+}
+
+// The ring takes the word's text: its shadow and outline in their colours.
+void DressRing(const std::vector<Text*>& ring, const std::string& text, Color shadow, Color outline) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        if (ring[i]->text != text) ring[i]->text = text;
+        ring[i]->color = i == 0 ? shadow : outline;
+    }
 }
 
 Image* Picture(Node& parent, const char* name, const Place& place, const char* sprite, Color color) {
@@ -198,9 +234,10 @@ LevelHudDisplay::Built LevelHudDisplay::Build(Platform::Scene& scene) {
     built.feverFill = Bar(safe, "FerverBar", {{0, FeverBarBottom}, {0, FeverBarTop}, {0, 0}, {0, 0}, {34, 0}},
                           Image::FillMethod::Vertical, 4);
     hud->m_feverFill = built.feverFill;
-    hud->m_feverWord = Label(safe, "FeverWord", {{0, FeverBarTop}, {0, FeverBarTop}, {0, 1}, {50, 0}, {380, 70}}, 52,
-                             kFever, Text::Alignment::MiddleLeft, true);
+    hud->m_feverWord = OutlinedLabel(safe, "FeverWord", {{0, FeverBarTop}, {0, FeverBarTop}, {0, 1}, {50, 0}, {380, 70}},
+                                     52, Text::Alignment::MiddleLeft, hud->m_feverRing);
     hud->m_feverWord->text = "FEVER x2";
+    hud->m_feverWord->color = kFever;
 
     // Over the road: combo words, broken glass, the firework and the tutorial.
     const Vector2 centre{0.5f, 0.5f}, bottom{0.5f, 0};
@@ -217,9 +254,10 @@ LevelHudDisplay::Built LevelHudDisplay::Build(Platform::Scene& scene) {
             Place::Centre({-340 + static_cast<float>(i) * 170, 260 - static_cast<float>((i * 37) % 3) * 80}, {90, 90}),
             StarPicture, LevelPalette::Boxes[static_cast<std::size_t>(i % 3)]));
     // Above the middle, under the counters on a landscape screen as on a portrait one.
-    hud->m_comboWord = Label(safe, "ComboWord", {kComboWordAnchor, kComboWordAnchor, centre, {0, 0}, {900, 130}}, 84,
-                             kText,
-                             Text::Alignment::MiddleCenter, true);
+    // The word and its ring rise and grow as one.
+    Node& word = *UiFactory::CreateBox(scene, "ComboWord", &safe, {kComboWordAnchor, kComboWordAnchor, centre, {0, 0}, ComboWordSize});
+    hud->m_comboWord = OutlinedLabel(word, "ComboWordFill", Place::Fill(), 84, Text::Alignment::MiddleCenter,
+                                     hud->m_comboRing);
     hud->m_hand = Picture(safe, "Hand", Corner(bottom, {0, 330}, {220, 220}), HandPicture, kSkin);
     hud->m_hint = Label(safe, "Hint", Place::BottomBand(220, 90, 40), 58, kText, Text::Alignment::MiddleCenter, true);
 
@@ -336,7 +374,12 @@ void LevelHudDisplay::ShowCounters() {
     if (m_progressFill != nullptr) m_progressFill->color = m_barColor;
     if (m_feverFill != nullptr) m_feverFill->color = Fever() ? m_feverColor : kFeverFill;
     Show(m_feverWord->GetNode(), Fever());
+    for (Text* copy : m_feverRing) Show(copy->GetNode(), Fever());
     m_feverWord->color = m_feverColor;
+    if (Fever()) {
+        DressRing(m_feverRing, m_feverWord->text, ComboWordLook::ShadowOf(m_feverColor),
+                  ComboWordLook::OutlineOf(m_feverColor));
+    }
     if (items == nullptr) return;
     const int hearts = std::min(MaxHearts, std::max(items->HeartCount(), items->CountOfHeart()));
     for (int i = 0; i < MaxHearts; ++i) {
@@ -366,21 +409,17 @@ void LevelHudDisplay::ShowComboWord(float seconds) {
         m_showsSeen = total;
     }
     const bool shown = m_showType >= 0 && m_showAge < ComboWordSeconds;
-    Show(m_comboWord->GetNode(), shown);
+    Node& word = *m_comboWord->GetNode().GetParent();
+    Show(word, shown);
     if (!shown) return;
     static constexpr const char* kWords[] = {"Cool", "Great", "Perfect!", "Fever time!", "Endless mode!"};
-    const Color colors[] = {{0.6f, 0.9f, 1, 1}, {0.6f, 1, 0.6f, 1}, kStarOn, m_feverColor, {1, 0.6f, 0.3f, 1}};
     const auto type = static_cast<std::size_t>(std::clamp(m_showType, 0, 4));
-    const float k = m_showAge / ComboWordSeconds;
+    const ComboWordLook look = ComboWordLook::At(m_showType, m_feverColor, m_showAge, ComboWordSeconds);
     m_comboWord->text = kWords[type];
-    Color c = colors[type];
-    c.a = 1 - k * k;
-    m_comboWord->color = c;
-    m_comboWord->shadowColor = {0, 0, 0, 0.6f * c.a};
-    auto* rect = m_comboWord->GetNode().GetComponent<RectTransform>();
-    rect->SetAnchoredPosition({0, 60 * k});
-    const float grow = 1 + 0.15f * (1 - k);
-    m_comboWord->GetNode().SetLocalScale({grow, grow, 1});
+    m_comboWord->color = look.fill;
+    DressRing(m_comboRing, m_comboWord->text, look.shadow, look.outline);
+    word.GetComponent<RectTransform>()->SetAnchoredPosition({0, look.rise});
+    word.SetLocalScale({look.scale, look.scale, 1});
 }
 
 void LevelHudDisplay::ShowItems(float seconds) {

@@ -85,6 +85,8 @@ public:
     static constexpr int MaxHearts = 5;
     static constexpr int MaxFlights = 12;
     static constexpr float ComboWordSeconds = 0.7f;
+    // Wide enough for "Endless mode!", narrow enough to pass "FEVER x2" on a landscape screen.
+    static constexpr Platform::Vector2 ComboWordSize{800, 130};
 
     // Readable state, for tests and tools.
     const ScoreToSprite* Score() const { return m_score; }
@@ -132,6 +134,8 @@ private:
     SpriteToText* m_combo = nullptr;
     std::vector<Platform::Image*> m_scoreFlashes;
     Platform::Text* m_comboWord = nullptr;
+    std::vector<Platform::Text*> m_comboRing;  // the word's shadow and outline, drawn under it
+    std::vector<Platform::Text*> m_feverRing;
     Platform::Text* m_coins = nullptr;
     Platform::Text* m_feverWord = nullptr;
     Platform::Text* m_hint = nullptr;

@@ -9,7 +9,8 @@ namespace Quillfen::Corvala {
 
 class FadeColorInObject;
 
-// The background pictures, one per colour variant; a colour step cross-fades to the next.
+// The background pictures, one per colour variant; a colour step fades the next in over the one
+// shown, which is hidden once covered.
 class ChangeBackGroundManager : public ThemeDisplay {
 public:
     FadeColorInObject* m_currentTheme = nullptr;
@@ -21,6 +22,10 @@ public:
 
 protected:
     void Awake() override { countArrayThemes = static_cast<std::int32_t>(m_arrayThemes.size()); }
+    void Update() override;
+
+private:
+    void HideAllBut(const FadeColorInObject* shown);
 };
 
 }  // namespace Quillfen::Corvala

@@ -30,6 +30,7 @@
 #include "themes/RockGroupManager.h"
 #include "themes/RockMovement.h"
 #include "themes/SetCameraToCanvas.h"
+#include "themes/SpectrumLampColors.h"
 #include "themes/ThemeEffects.h"
 #include "themes/ThemeFog.h"
 #include "themes/TreeGroupManager.h"
@@ -450,9 +451,13 @@ void Maker::Spectrum(const Display& display) {
         horizon = std::clamp(camera->WorldToViewportPoint({0, 0, ThemeBuilder::RoadStart + ThemeBuilder::RoadLength}).y,
                              0.5f, 0.95f);
     std::vector<MusicSpectrumVisualizer::GroupBarProcess> groups(2);
-    // From the road lights' colour at the foot to the first box colour at the top.
-    const Color low = d.variants.front().lights.empty() ? Color::White() : d.variants.front().lights.front();
-    const Color high = d.boxes.front();
+    // Each variant's bars run from its road lights' colour at the foot to a box colour at the top,
+    // a different one per variant, and change with the rest of the scenery.
+    auto* colours = node->AddComponent<SpectrumLampColors>();
+    for (std::size_t i = 0; i < Variants(); ++i) {
+        const auto& v = d.variants[i];
+        colours->m_blends.push_back({v.lights.empty() ? Color::White() : v.lights.front(), d.boxes[i % d.boxes.size()]});
+    }
     const float pitch = wide / static_cast<float>(bars);
     const float step = tall / static_cast<float>(segments);
     for (int g = 0; g < 2; ++g) {
@@ -469,7 +474,8 @@ void Maker::Spectrum(const Display& display) {
                 auto* lamp = segment->AddComponent<Platform::Image>();
                 lamp->raycastTarget = false;
                 const float t = static_cast<float>(s) / static_cast<float>(segments - 1);
-                lamp->color = Faded(Color::Lerp(low, high, t), 0.9f);
+                colours->m_lamps.push_back({lamp, t});
+                lamp->color = colours->ColorAt(colours->m_blends.front(), t);
                 segment->SetActive(false);
                 parts.push_back(segment);
             }
@@ -477,6 +483,7 @@ void Maker::Spectrum(const Display& display) {
         }
     }
     visualizer->SetBarGroups(std::move(groups));
+    Add(colours);
 }
 
 void Maker::Flash() {

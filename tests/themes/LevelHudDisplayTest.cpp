@@ -17,9 +17,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/ComboWordLook.h"
 #include "scenes/LevelCameraFit.h"
 #include "scenes/LevelHudDisplay.h"
 #include "scenes/LevelPalette.h"
+#include "scenes/ThemeSceneBuilder.h"
 #include "scoring/MainItemEffect.h"
 #include "scoring/ScoreToSprite.h"
 #include "scoring/SpriteToText.h"
@@ -348,4 +350,73 @@ TEST_F(LevelHudDisplayTest, TheGlassWordTellsALostHeartAndNotAGlassBox) {
     EXPECT_TRUE(Shown(Hud().Cracks()[0]));
     EXPECT_FALSE(Shown(Hud().GlassWord()));
     EXPECT_EQ(items.CountOfHeart(), 2) << "a glass box takes no heart";
+}
+
+// A judgement word reads over any road: a bright fill and a far darker ring, in every theme's
+// fever colours and for every kind, opaque for most of its time and gone at its end.
+TEST(ComboWordLookTest, EveryWordIsBrightOverADarkRingInEveryThemesColours) {
+    std::vector<Platform::Color> fevers = {{1.0f, 0.45f, 0.85f, 1}, {0.35f, 0.05f, 0.25f, 1}};  // built-in; a dark one
+    for (const std::string& name : ThemeSceneBuilder::ThemesName()) {
+        std::string reason;
+        const auto package = ThemePackage::Load("Theme", name, reason);
+        ASSERT_TRUE(package) << reason;
+        for (const auto& v : package->description.variants) fevers.push_back(v.fever);
+    }
+    const float T = LevelHudDisplay::ComboWordSeconds;
+    for (const Platform::Color fever : fevers) {
+        for (int type = 0; type <= 4; ++type) {
+            const ComboWordLook look = ComboWordLook::At(type, fever, 0, T);
+            const float fill = ComboWordLook::Luminance(look.fill), ring = ComboWordLook::Luminance(look.outline);
+            EXPECT_GE(fill, ComboWordLook::MinFillLuminance) << "type " << type << " fever " << fever.r << "," << fever.g;
+            EXPECT_GE((fill + 0.05f) / (ring + 0.05f), 7.0f) << "type " << type;
+            EXPECT_FLOAT_EQ(look.fill.a, 1);
+            EXPECT_FLOAT_EQ(look.outline.a, 1);
+        }
+    }
+    // The fever word keeps the theme's colour when that is bright already.
+    const Platform::Color bright{1.0f, 0.9f, 0.6f, 1};
+    EXPECT_TRUE(ComboWordLook::At(3, bright, 0, T).fill == bright);
+    // Opaque through its hold, fading after, gone at its end; it rises and settles to its size.
+    const ComboWordLook held = ComboWordLook::At(2, bright, T * ComboWordLook::HoldShare, T);
+    EXPECT_FLOAT_EQ(held.fill.a, 1);
+    EXPECT_LT(ComboWordLook::At(2, bright, T * (1 + ComboWordLook::HoldShare) / 2, T).fill.a, 1);
+    const ComboWordLook end = ComboWordLook::At(2, bright, T, T);
+    EXPECT_FLOAT_EQ(end.fill.a, 0);
+    EXPECT_FLOAT_EQ(end.outline.a, 0);
+    EXPECT_GT(end.rise, held.rise);
+    EXPECT_FLOAT_EQ(end.scale, 1);
+    EXPECT_GT(ComboWordLook::At(2, bright, 0, T).scale, held.scale);
+}
+
+// "Fever time!" and "FEVER x2" show together; through the whole rise and shrink of the word they
+// never meet, at any window shape, and the word wears its ring.
+TEST_F(LevelHudDisplayTest, TheFeverWordRisesClearOfFeverX2AndWearsItsRing) {
+    for (const WindowShape s : kWindowShapes) {
+        Platform::Screen::SetSize(s.w, s.h);
+        OpenThemed(EvenNotes(4, 30.0f, 1.0f), "NeonCity");
+        VfxLightRoadManager::ComboState = VfxLightRoadManager::FerVerTimeStatus::Enable;
+        parts.mainItemEffect->ShowComboEfect(MainItemEffect::TypeOfCombo::FerverTime);
+        Step();
+        ASSERT_TRUE(Shown(Hud().ComboWord())) << s.w << " x " << s.h;
+        ASSERT_TRUE(Shown(Hud().FeverWord()));
+        EXPECT_EQ(Hud().ComboWord()->text, "Fever time!");
+        const Node& word = *Hud().ComboWord()->GetNode().GetParent();
+        int ring = 0;
+        for (const Node* child : word.GetChildren()) {
+            const auto* copy = child->GetComponent<Platform::Text>();
+            if (copy == Hud().ComboWord() || copy == nullptr) continue;
+            ++ring;
+            EXPECT_EQ(copy->text, "Fever time!");
+            EXPECT_LT(ComboWordLook::Luminance(copy->color), ComboWordLook::Luminance(Hud().ComboWord()->color));
+        }
+        EXPECT_GE(ring, 4) << "a ring all round the word";
+        int frames = 0;
+        while (Shown(Hud().ComboWord()) && frames < 120) {
+            EXPECT_FALSE(Of(word).Meets(Of(Hud().FeverWord()->GetNode()))) << s.w << " x " << s.h << " frame " << frames;
+            Step();
+            ++frames;
+        }
+        EXPECT_GT(frames, 20);
+        VfxLightRoadManager::ComboState = VfxLightRoadManager::FerVerTimeStatus::Disable;
+    }
 }

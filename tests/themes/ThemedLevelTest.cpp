@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -29,6 +30,7 @@
 #include "themes/CameraFolow.h"
 #include "themes/ChangeBackGroundManager.h"
 #include "themes/MusicSpectrumVisualizer.h"
+#include "themes/SpectrumLampColors.h"
 #include "themes/ColorBoundary.h"
 #include "themes/ThemeBuilder.h"
 #include "themes/ThemePackage.h"
@@ -71,6 +73,97 @@ TEST_P(EveryThemeTest, LoadsWholeWithItsVariantsAndLittlePictureMemory) {
     ASSERT_EQ(TovikConfig::ArrayFx.size(), 3u);
     EXPECT_EQ(TovikConfig::ArrayFx[0], package->description.vfxs[0].name);
     EXPECT_EQ(parts.gun->ListIndexColors, package->description.listMainColorID);
+}
+
+namespace {
+
+// What the shown skies hide of the screen's clear colour: 1 when none of it shows through.
+float SkyCover(const ThemeEffects& theme) {
+    float through = 1;
+    for (const Platform::Node* sky : theme.m_themeCanvas->GetNode().FindChild("Skies")->GetChildren()) {
+        const auto* image = sky->GetComponent<Platform::Image>();
+        if (sky->ActiveInHierarchy() && image->IsEnabled()) through *= 1 - image->color.a;
+    }
+    return 1 - through;
+}
+
+int SkiesShown(const ThemeEffects& theme) {
+    int shown = 0;
+    for (const Platform::Node* sky : theme.m_themeCanvas->GetNode().FindChild("Skies")->GetChildren())
+        shown += sky->ActiveInHierarchy() ? 1 : 0;
+    return shown;
+}
+
+}  // namespace
+
+// The colour steps of play: the new sky comes in over the old one, which never lets the screen's
+// clear colour through and is put away once covered.
+TEST_P(EveryThemeTest, AtEveryMomentOfAColourStepTheSkiesCoverTheScreen) {
+    OpenThemed(EvenNotes(2, 40.0f, 1.0f), GetParam(), 9.0f);  // a step every 1.5 s
+    ASSERT_NE(theme, nullptr);
+    ASSERT_NE(theme->m_themeCanvas, nullptr);
+    EXPECT_EQ(SkiesShown(*theme), 1);
+    StartPlay();
+    int steps = 0;
+    float lowest = 1;
+    for (int frame = 0; frame < 60 * 8 && steps < 3; ++frame) {
+        const int before = theme->m_indexStep;
+        Step();
+        lowest = std::min(lowest, SkyCover(*theme));
+        if (theme->m_indexStep == before) continue;
+        ++steps;
+        EXPECT_EQ(SkiesShown(*theme), 2) << "step " << steps << ": the old sky stays under the new one";
+    }
+    ASSERT_GE(steps, 2);
+    EXPECT_GE(lowest, 0.999f);
+    Step(75);
+    EXPECT_EQ(SkiesShown(*theme), 1) << "the covered sky is put away";
+    EXPECT_GE(SkyCover(*theme), 0.999f);
+}
+
+// Two steps closer together than a fade: the sky halfway in is finished first.
+TEST_F(ThemedLevelTest, AColourStepDuringASkyFadeStillCoversTheScreen) {
+    OpenThemed(EvenNotes(4, 3.0f, 1.0f), "NeonCity");
+    ASSERT_NE(theme, nullptr);
+    auto* background = FindInTheme<ChangeBackGroundManager>(*theme);
+    ASSERT_NE(background, nullptr);
+    const int first = theme->m_indexChangeTheme;
+    for (const int offset : {1, 2, 0, 1}) {
+        background->StartChangeColor((first + offset) % 3);
+        for (int i = 0; i < 20; ++i) {
+            Step();
+            EXPECT_GE(SkyCover(*theme), 0.999f) << "to variant " << (first + offset) % 3 << ", frame " << i;
+        }
+    }
+}
+
+// The spectrum lamps follow the colour steps like the rest of the scenery.
+TEST_F(ThemedLevelTest, TheSpectrumLampsTakeTheColoursOfEachNewVariant) {
+    for (const char* name : {"NeonCity", "Abyss"}) {
+        OpenThemed(EvenNotes(4, 3.0f, 1.0f), name);
+        ASSERT_NE(theme, nullptr);
+        auto* colours = FindInTheme<SpectrumLampColors>(*theme);
+        ASSERT_NE(colours, nullptr) << name;
+        ASSERT_FALSE(colours->m_lamps.empty());
+        const auto& variants = theme->Description.variants;
+        const auto foot = [&](const SpectrumLampColors::Lamp& lamp) { return lamp.height == 0.0f; };
+        const auto lamp = std::find_if(colours->m_lamps.begin(), colours->m_lamps.end(), foot);
+        ASSERT_NE(lamp, colours->m_lamps.end());
+        const auto expectFoot = [&](int variant, const char* when) {
+            const Platform::Color want = variants[static_cast<std::size_t>(variant)].lights.front();
+            EXPECT_NEAR(lamp->image->color.r, want.r, 0.01f) << name << " " << when << " variant " << variant;
+            EXPECT_NEAR(lamp->image->color.g, want.g, 0.01f) << name << " " << when << " variant " << variant;
+            EXPECT_NEAR(lamp->image->color.b, want.b, 0.01f) << name << " " << when << " variant " << variant;
+        };
+        expectFoot(theme->m_indexChangeTheme, "at the start,");
+        for (int step = 1; step <= 3; ++step) {
+            const int next = (theme->m_indexChangeTheme + 1) % static_cast<int>(variants.size());
+            theme->m_indexChangeTheme = next;
+            for (ThemeDisplay* display : theme->EffectLight) display->StartChangeColor(next);
+            Step(70);
+            expectFoot(next, "after a step to");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, EveryThemeTest, ::testing::ValuesIn(ThemeSceneBuilder::ThemesName()));
