@@ -13,21 +13,33 @@ using Hit = Corvala::ImportedChart::HitObject;
 
 struct Density {
     double perSecond;     // notes a second at most
-    double minSeconds;    // closest two notes may be
+    double minSeconds;    // closest two notes may be, where the song is at its loudest
     double minStrength;   // share of the strong onsets' strength a note needs
+    bool tuneFirst;       // the tune's notes before the drums' (else the beat's strong hits first)
+    bool quietSparser;    // quiet passages keep their notes further apart (hard takes every hit)
 };
 
 Density DensityOf(AudioChartMaker::Difficulty d) {
     switch (d) {
         case AudioChartMaker::Difficulty::Easy:
-            return {0.7, 0.4, 0.2};
+            return {0.7, 0.4, 0.2, false, true};
         case AudioChartMaker::Difficulty::Normal:
-            return {1.2, 0.25, 0.12};
+            return {1.2, 0.3, 0.12, true, true};
         case AudioChartMaker::Difficulty::Hard:
             break;
     }
-    return {4.0, 0.15, 0.08};
+    return {4.0, 0.15, 0.08, true, false};
 }
+
+// The tune and the drums are weighed against the onsets around each note, not the whole song:
+// a quiet verse's melody is what a player follows there.
+constexpr double kContextSeconds = 1.5;
+// What a drum hit counts against a note of the tune, each to the loudest of its kind around.
+constexpr double kDrumShare = 0.25;
+// Quieter passages (an intro, a break) keep their notes further apart, up to twice the gap, by
+// the square of how much quieter than the song's loud parts they are.
+constexpr double kLoudnessSeconds = 2.0, kLoudnessBlock = 0.25;
+constexpr double kMaxGapStretch = 2.0;
 
 // How much a place in the bar counts when notes are chosen: a player expects the first beat of
 // a bar, then its middle, then the other beats, before eighths and the rest.
@@ -102,34 +114,96 @@ float AudioChartMaker::DurationNoteFor(const std::optional<TempoEstimator::BeatG
                       Corvala::ChartImporter::MaxDurationNote);
 }
 
+std::vector<double> AudioChartMaker::GapStretch(const OnsetDetector::Analysis& a) {
+    std::vector<double> stretch;
+    if (a.energy.empty() || a.frameSeconds <= 0) return stretch;
+    // The loudness of short blocks; a passage is as loud as its loudest block, so the silence
+    // after the last hit or between two hits does not make it quieter.
+    const std::size_t n = a.energy.size();
+    const auto perBlock = std::max<std::size_t>(1, static_cast<std::size_t>(kLoudnessBlock / a.frameSeconds));
+    std::vector<double> block((n + perBlock - 1) / perBlock, 0.0);
+    for (std::size_t f = 0; f < n; ++f) block[f / perBlock] += static_cast<double>(a.energy[f]) * a.energy[f];
+    for (std::size_t b = 0; b < block.size(); ++b)
+        block[b] = std::sqrt(block[b] / static_cast<double>(std::min(perBlock, n - b * perBlock)));
+    const auto span = static_cast<std::size_t>(kLoudnessSeconds / kLoudnessBlock);
+    std::vector<double> level(block.size());
+    for (std::size_t b = 0; b < block.size(); ++b) {
+        const std::size_t lo = b > span ? b - span : 0, hi = std::min(block.size(), b + span + 1);
+        level[b] = *std::max_element(block.begin() + static_cast<std::ptrdiff_t>(lo),
+                                     block.begin() + static_cast<std::ptrdiff_t>(hi));
+    }
+    std::vector<double> sorted = level;
+    auto loud = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 95 / 100);
+    std::nth_element(sorted.begin(), loud, sorted.end());
+    stretch.resize(n);
+    for (std::size_t f = 0; f < n; ++f) {
+        const double ratio = *loud / std::max(1e-9, level[f / perBlock]);
+        stretch[f] = std::clamp(ratio * ratio, 1.0, kMaxGapStretch);
+    }
+    return stretch;
+}
+
 std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
                                               const std::optional<TempoEstimator::BeatGrid>& grid,
                                               Difficulty difficulty) {
     std::vector<Hit> notes;
     if (a.onsets.empty()) return notes;
     const Density density = DensityOf(difficulty);
+    // Onsets found by their pitched rise alone have no strength of their own.
     std::vector<float> strengths;
-    for (const auto& o : a.onsets) strengths.push_back(o.strength);
+    for (const auto& o : a.onsets)
+        if (o.strength > 0) strengths.push_back(o.strength);
+    if (strengths.empty()) strengths.push_back(0);
     auto p90 = strengths.begin() + static_cast<std::ptrdiff_t>(strengths.size() * 9 / 10);
     std::nth_element(strengths.begin(), p90, strengths.end());
     const float minStrength = static_cast<float>(density.minStrength) * *p90;
-    const double minGap = density.minSeconds - 1e-6;
     const auto most = static_cast<std::size_t>(std::max(2.0, density.perSecond * a.seconds));
     const int barPhase = grid ? BarPhase(a.onsets, *grid) : 0;
+    const std::vector<double> stretch = density.quietSparser ? GapStretch(a) : std::vector<double>{};
+    auto gapAt = [&](double time) {
+        double g = density.minSeconds;
+        if (!stretch.empty() && a.frameSeconds > 0) {
+            const auto f = static_cast<std::size_t>(std::max(0.0, time / a.frameSeconds));
+            g *= stretch[std::min(stretch.size() - 1, f)];
+        }
+        return g - 1e-6;
+    };
 
-    // The most telling first (strength, band and place in the bar), each kept when no kept note
-    // is too close, until the difficulty has as many as it asks for.
+    // The most telling first (the tune or the beat, by difficulty; then the place in the bar), each
+    // kept when no kept note is too close, until the difficulty has as many as it asks for.
     struct Candidate {
         OnsetDetector::Onset onset;
         double salience;
+        double gap;
     };
     std::vector<Candidate> candidates;
-    for (auto o : a.onsets) {
-        if (o.strength < minStrength) continue;
-        const double salience = o.Weight() * PlaceWeight(o.time, grid, barPhase);
-        if (grid)
-            if (auto snapped = grid->Snap(o.time, SnapTolerance)) o.time = *snapped;
-        candidates.push_back({o, salience});
+    std::size_t lo = 0, hi = 0;
+    float pitchedMax = 0, strengthMax = 0;
+    for (std::size_t i = 0; i < a.onsets.size(); ++i) {
+        auto o = a.onsets[i];
+        std::optional<double> snapped;
+        if (grid) snapped = grid->Snap(o.time, SnapTolerance);
+        const double place = PlaceWeight(o.time, grid, barPhase);
+        double salience;
+        if (density.tuneFirst) {
+            // A pitched rise too faint to show in the whole spectrum's flux counts on the beat grid only.
+            if (!(o.strength > 0 && o.strength >= minStrength) && !(snapped && o.pitched > 0)) continue;
+            while (a.onsets[lo].time < o.time - kContextSeconds) ++lo;
+            while (hi < a.onsets.size() && a.onsets[hi].time <= o.time + kContextSeconds) ++hi;
+            pitchedMax = strengthMax = 0;
+            for (std::size_t k = lo; k < hi; ++k) {
+                pitchedMax = std::max(pitchedMax, a.onsets[k].pitched);
+                strengthMax = std::max(strengthMax, a.onsets[k].strength);
+            }
+            const double tune = pitchedMax > 0 ? o.pitched / pitchedMax : 0;
+            const double drum = strengthMax > 0 ? o.strength / strengthMax : 0;
+            salience = (tune + kDrumShare * drum) * place;
+        } else {
+            if (o.strength <= 0 || o.strength < minStrength) continue;
+            salience = o.Weight() * place;
+        }
+        if (snapped) o.time = *snapped;
+        candidates.push_back({o, salience, gapAt(o.time)});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& x, const auto& y) { return x.salience > y.salience; });
@@ -138,8 +212,8 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
     for (const auto& c : candidates) {
         if (kept.size() >= most) break;
         auto it = std::lower_bound(times.begin(), times.end(), c.onset.time);
-        if (it != times.end() && *it - c.onset.time < minGap) continue;
-        if (it != times.begin() && c.onset.time - *(it - 1) < minGap) continue;
+        if (it != times.end() && *it - c.onset.time < c.gap) continue;
+        if (it != times.begin() && c.onset.time - *(it - 1) < c.gap) continue;
         times.insert(it, c.onset.time);
         kept.push_back(c.onset);
     }

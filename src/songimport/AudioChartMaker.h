@@ -57,6 +57,8 @@ public:
                                                                       Difficulty difficulty);
     static std::vector<double> SectionStarts(const OnsetDetector::Analysis& analysis,
                                              const std::optional<TempoEstimator::BeatGrid>& grid);
+    // Per analysis frame: how many times the loudest parts' gap the notes keep there (1 to 2).
+    static std::vector<double> GapStretch(const OnsetDetector::Analysis& analysis);
     static float DurationNoteFor(const std::optional<TempoEstimator::BeatGrid>& grid);
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "platform/audio/RealFft.h"
@@ -15,6 +16,15 @@ constexpr int kSectionBands = 6;
 constexpr double kMinOnsetGap = 0.03;
 // Half the span of the local median a peak must stand above.
 constexpr double kMedianSpan = 0.4;
+// A pitched note's partials are still sounding this long after they rise; a drum's have died.
+constexpr double kSustainSeconds = 0.15;
+constexpr double kPitchedLowHz = 300, kPitchedHighHz = 5000;
+// A partial's neighbourhood: the bins from kPartialGap to kPartialGap + kPartialSpan - 1 away
+// (a windowed sine spreads over two bins either side).
+constexpr int kPartialGap = 3, kPartialSpan = 4;
+// A new partial rises this much (log1p scale, about 9 dB) above what the bin held; the random
+// ripple of noise seldom does, and not for long.
+constexpr float kPartialRise = 1.0f;
 
 std::vector<float> Mono(const std::vector<float>& interleaved, int channels, int sampleRate, int& rate) {
     const int factor = std::max(1, sampleRate / OnsetDetector::TargetRate);
@@ -73,6 +83,14 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
         logNow(static_cast<std::size_t>(bins));
     std::vector<float> flux(frames, 0.0f);
     std::vector<std::array<float, Bands>> bandFlux(frames);
+    // The last few frames' log spectra, to tell a rise that lasts (a note) from one that dies away
+    // (a drum).
+    const auto hold = static_cast<std::size_t>(std::max(2, static_cast<int>(std::lround(kSustainSeconds / a.frameSeconds))));
+    const std::size_t ringSize = hold + 2;
+    std::vector<std::vector<float>> ring(ringSize, std::vector<float>(static_cast<std::size_t>(bins), 0.0f));
+    const int pitchedLow = static_cast<int>(std::ceil(kPitchedLowHz / binHz)),
+              pitchedHigh = std::min(bins - 1, static_cast<int>(kPitchedHighHz / binHz));
+    std::vector<float> pitched(frames, 0.0f);
     a.energy.assign(frames, 0.0f);
     a.bandEnergy.assign(frames, std::vector<float>(kSectionBands, 0.0f));
     for (std::size_t f = 0; f < frames; ++f) {
@@ -102,6 +120,30 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
         bandFlux[f] = bf;
         for (int k = 0; k < kSectionBands; ++k)
             a.bandEnergy[f][static_cast<std::size_t>(k)] = static_cast<float>(std::log1p(be[static_cast<std::size_t>(k)]));
+        // A partial stands above the spectrum around it; noise (a snare, a hat, their reverb) does not.
+        auto& tonal = ring[f % ringSize];
+        for (int b = pitchedLow; b <= pitchedHigh; ++b) {
+            float around = 0;
+            for (int d = kPartialGap; d < kPartialGap + kPartialSpan; ++d)
+                around += logNow[static_cast<std::size_t>(std::max(0, b - d))] +
+                          logNow[static_cast<std::size_t>(std::min(bins - 1, b + d))];
+            tonal[static_cast<std::size_t>(b)] =
+                std::max(0.0f, logNow[static_cast<std::size_t>(b)] - around / (2 * kPartialSpan));
+        }
+        if (f >= hold + 1) {
+            // Frame g = f - hold: how much of its rise is still there `hold` frames on.
+            const std::size_t g = f - hold;
+            const auto& before = ring[(g - 1) % ringSize];
+            const auto& at = ring[(g + 1) % ringSize];
+            const auto& later = ring[f % ringSize];
+            float sum = 0;
+            for (int b = pitchedLow; b <= pitchedHigh; ++b) {
+                const auto ub = static_cast<std::size_t>(b);
+                const float r = std::min(at[ub], later[ub]) - before[ub];
+                if (r > kPartialRise) sum += r;
+            }
+            pitched[g] = sum;
+        }
         std::swap(logPrev, logNow);
         if (progress && f % 4096 == 0) progress(0.8 * static_cast<double>(f) / static_cast<double>(frames));
     }
@@ -122,41 +164,54 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
     // The local median the novelty stands above; a floor relative to the loudest rise keeps the
     // steady hiss of noise and the last bits of a fade from becoming notes.
     const int span = std::max(1, static_cast<int>(kMedianSpan / a.frameSeconds));
-    const float peakFlux = flux.empty() ? 0.0f : *std::max_element(flux.begin(), flux.end());
-    const float floor = 0.1f * peakFlux;
-    a.novelty.assign(frames, 0.0f);
-    std::vector<float> windowValues;
-    for (std::size_t f = 0; f < frames; ++f) {
-        const std::size_t lo = f >= static_cast<std::size_t>(span) ? f - static_cast<std::size_t>(span) : 0;
-        const std::size_t hi = std::min(frames, f + static_cast<std::size_t>(span) + 1);
-        // The median of a stride of the span is as good and a lot cheaper.
-        windowValues.clear();
-        for (std::size_t k = lo; k < hi; k += 3) windowValues.push_back(flux[k]);
-        auto mid = windowValues.begin() + static_cast<std::ptrdiff_t>(windowValues.size() / 2);
-        std::nth_element(windowValues.begin(), mid, windowValues.end());
-        const float threshold = 1.4f * *mid + floor;
-        a.novelty[f] = std::max(0.0f, flux[f] - threshold);
+    auto aboveMedian = [&](const std::vector<float>& values, std::vector<float>& novelty) {
+        const float peakValue = values.empty() ? 0.0f : *std::max_element(values.begin(), values.end());
+        const float floor = 0.1f * peakValue;
+        novelty.assign(frames, 0.0f);
+        std::vector<float> windowValues;
+        for (std::size_t f = 0; f < frames; ++f) {
+            const std::size_t lo = f >= static_cast<std::size_t>(span) ? f - static_cast<std::size_t>(span) : 0;
+            const std::size_t hi = std::min(frames, f + static_cast<std::size_t>(span) + 1);
+            // The median of a stride of the span is as good and a lot cheaper.
+            windowValues.clear();
+            for (std::size_t k = lo; k < hi; k += 3) windowValues.push_back(values[k]);
+            auto mid = windowValues.begin() + static_cast<std::ptrdiff_t>(windowValues.size() / 2);
+            std::nth_element(windowValues.begin(), mid, windowValues.end());
+            const float threshold = 1.4f * *mid + floor;
+            novelty[f] = std::max(0.0f, values[f] - threshold);
+        }
+    };
+    aboveMedian(flux, a.novelty);
+    // The pitched rises to their own scale, as the bands are.
+    std::vector<float> pitchedNovelty;
+    aboveMedian(pitched, pitchedNovelty);
+    {
+        std::vector<float> sorted = pitched;
+        auto top = sorted.begin() + static_cast<std::ptrdiff_t>(frames * 99 / 100);
+        std::nth_element(sorted.begin(), top, sorted.end());
+        const float scale = std::max(1e-6f, *top);
+        for (auto& p : pitched) p /= scale;
     }
 
-    // Peaks of the novelty; each refined to where the waveform's energy rises most.
-    // Running energy sums over each peak's search range only: a whole song's would cost more
-    // memory than its samples.
-    std::vector<double> prefix;
-    const auto w = static_cast<std::size_t>(std::max(4, a.rate / 500));  // 2 ms
     const int near = std::max(1, static_cast<int>(kMinOnsetGap / a.frameSeconds));
-    for (std::size_t f = 1; f + 1 < frames; ++f) {
-        const float v = a.novelty[f];
-        if (v <= 0) continue;
-        bool peak = true;
+    auto isPeak = [&](const std::vector<float>& novelty, std::size_t f) {
+        const float v = novelty[f];
+        if (v <= 0) return false;
         const std::size_t lo = f >= static_cast<std::size_t>(near) ? f - static_cast<std::size_t>(near) : 0;
         const std::size_t hi = std::min(frames - 1, f + static_cast<std::size_t>(near));
-        for (std::size_t k = lo; k <= hi && peak; ++k)
-            if (a.novelty[k] > v || (a.novelty[k] == v && k < f)) peak = false;
-        if (!peak) continue;
+        for (std::size_t k = lo; k <= hi; ++k)
+            if (novelty[k] > v || (novelty[k] == v && k < f)) return false;
+        return true;
+    };
+    // Each peak refined to where the waveform's energy rises most. Running energy sums over each
+    // peak's search range only: a whole song's would cost more memory than its samples.
+    std::vector<double> prefix;
+    const auto w = static_cast<std::size_t>(std::max(4, a.rate / 500));  // 2 ms
+    auto onsetAt = [&](std::size_t f, Onset& o) {
         // The rise that made this frame's flux lies in its newest samples or the hop before them.
         const std::size_t from = f * Hop >= Hop + w ? f * Hop - Hop : w;
         const std::size_t to = std::min(x.size() - w, f * Hop + FrameSize);
-        if (to <= from) continue;
+        if (to <= from) return false;
         double bestRise = -1;
         std::size_t best = from;
         const std::size_t base = from - w;  // prefix[k] sums the squares of x[base, base + k)
@@ -171,17 +226,46 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
                 best = n;
             }
         }
-        Onset o;
         o.time = static_cast<double>(best) / a.rate;
-        o.strength = v;
+        o.strength = a.novelty[f];
         const auto& bf = bandFlux[f];
         o.band = static_cast<int>(std::max_element(bf.begin(), bf.end()) - bf.begin());
         o.bandStrength = bf;
+        float p = 0;
+        for (std::size_t k = f >= 2 ? f - 2 : 0; k <= std::min(frames - 1, f + 2); ++k) p = std::max(p, pitched[k]);
+        o.pitched = p;
+        return true;
+    };
+    for (std::size_t f = 1; f + 1 < frames; ++f) {
+        Onset o;
+        if (!isPeak(a.novelty, f) || !onsetAt(f, o)) continue;
         if (!a.onsets.empty() && o.time - a.onsets.back().time < kMinOnsetGap) {
             if (o.strength > a.onsets.back().strength) a.onsets.back() = o;
             continue;
         }
         a.onsets.push_back(o);
+    }
+    // A note of the tune under louder drums may not stand out of the whole spectrum's flux: the
+    // pitched rises find it.
+    std::vector<Onset> tune;
+    for (std::size_t f = 1; f + 1 < frames; ++f) {
+        Onset o;
+        if (!isPeak(pitchedNovelty, f) || !onsetAt(f, o)) continue;
+        auto it = std::lower_bound(a.onsets.begin(), a.onsets.end(), o.time - kMinOnsetGap,
+                                   [](const Onset& x, double t) { return x.time < t; });
+        if (it != a.onsets.end() && it->time - o.time < kMinOnsetGap) {
+            it->pitched = std::max(it->pitched, o.pitched);
+            continue;
+        }
+        if (!tune.empty() && o.time - tune.back().time < kMinOnsetGap) continue;
+        tune.push_back(o);
+    }
+    if (!tune.empty()) {
+        std::vector<Onset> all;
+        all.reserve(a.onsets.size() + tune.size());
+        std::merge(a.onsets.begin(), a.onsets.end(), tune.begin(), tune.end(), std::back_inserter(all),
+                   [](const Onset& x, const Onset& y) { return x.time < y.time; });
+        a.onsets = std::move(all);
     }
     if (progress) progress(1.0);
     return a;

@@ -22,6 +22,7 @@ public:
         float strength = 0;   // flux above the local median
         int band = 0;         // 0 low .. Bands-1 high
         std::array<float, Bands> bandStrength{};  // the rise in each band, each band to its own scale
+        float pitched = 0;    // the part of the rise that lasts: a note's partials, not a drum's hit
         // How much the hit counts to a player: its strength, by where it sounds, the hats and
         // cymbals above counting half, as the beat and the tune are what a player follows.
         double Weight() const { return bandStrength[0] + bandStrength[1] + 0.5 * bandStrength[2]; }

@@ -122,6 +122,7 @@ std::optional<TempoEstimator::BeatGrid> TempoEstimator::Estimate(const OnsetDete
     auto sumOn = [&](double period, double phase, double offset, bool lowBand) {
         double sum = 0;
         for (const auto& x : a.onsets) {
+            if (x.strength <= 0) continue;  // a pitched rise alone says nothing of the drums
             const double beats = (x.time - phase) / period - offset;
             if (std::abs(beats - std::round(beats)) * period < kOnGrid)
                 sum += lowBand ? x.strength * x.bandStrength[0] : x.Weight();
