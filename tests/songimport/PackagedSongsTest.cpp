@@ -90,10 +90,10 @@ TEST_P(PackagedSongs, NotesFromTheAudioMeetTheHandMadeChart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, PackagedSongs,
-                         testing::Values(SongCase{"broken_circuit", 0.66, 0.57}, SongCase{"circuit_runner", 0.66, 0.60},
-                                         SongCase{"floor_lights", 0.50, 0.43}, SongCase{"neon_drive", 0.65, 0.58},
-                                         SongCase{"pixel_quest", 0.56, 0.59}, SongCase{"rainy_tape", 0.65, 0.57},
-                                         SongCase{"star_cartridge", 0.53, 0.56}, SongCase{"sunset_arcade", 0.51, 0.47}),
+                         testing::Values(SongCase{"broken_circuit", 0.66, 0.58}, SongCase{"circuit_runner", 0.69, 0.69},
+                                         SongCase{"floor_lights", 0.54, 0.49}, SongCase{"neon_drive", 0.65, 0.59},
+                                         SongCase{"pixel_quest", 0.61, 0.62}, SongCase{"rainy_tape", 0.65, 0.66},
+                                         SongCase{"star_cartridge", 0.58, 0.60}, SongCase{"sunset_arcade", 0.51, 0.48}),
                          [](const auto& info) { return std::string(info.param.song); });
 
 }  // namespace

@@ -154,6 +154,57 @@ TEST(SongAnalysis, DensityGrowsWithDifficultyAndNotesKeepTheirGap) {
     EXPECT_LT(counts[0] * 2, counts[2]);
 }
 
+TEST(SongAnalysis, NotesFollowTheTuneRatherThanTheHats) {
+    // A melody on the beats at 120 BPM, under hats twice as loud half way between them.
+    std::vector<double> melody, hats;
+    for (int i = 0; i < 56; ++i) {
+        melody.push_back(0.5 + i * 0.5);
+        hats.push_back(0.75 + i * 0.5);
+    }
+    const Signal tune = SongImportTest::Tune(melody, 0.3, 30, 0.3f);
+    Signal hatOnly = SongImportTest::Clicks(hats, 30);
+    for (auto& v : hatOnly.samples) v *= 0.75f;
+    const Signal s = SongImportTest::Mix(tune, hatOnly);
+    const auto a = Analyse(s);
+    // The notes' partials last, the hats' noise does not.
+    double tunePitched = 0, hatPitched = 0;
+    for (const auto& o : a.onsets) {
+        const double beats = (o.time - 0.5) / 0.5;
+        (std::abs(beats - std::round(beats)) < 0.04 ? tunePitched : hatPitched) += o.pitched;
+    }
+    EXPECT_GT(tunePitched, 5 * hatPitched);
+    const auto grid = TempoEstimator::Estimate(a);
+    auto onTune = [&](const std::vector<Corvala::ImportedChart::HitObject>& notes) {
+        std::size_t n = 0;
+        for (const auto& note : notes)
+            for (double t : tune.hits) n += std::abs(note.start - t) < 0.01;
+        return n;
+    };
+    // Normal has room for about one note a beat: the tune's.
+    const auto normal = AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Normal);
+    ASSERT_GT(normal.size(), 20u);
+    EXPECT_GE(onTune(normal), normal.size() * 9 / 10);
+    // Hard has room for every hit, the tune's all among them.
+    EXPECT_EQ(onTune(AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Hard)), tune.hits.size());
+}
+
+TEST(SongAnalysis, QuietPassagesKeepTheirNotesFurtherApart) {
+    // Loud, quieter, loud: the gap stretches by the square of how much quieter, up to twice.
+    struct Case {
+        float gain;
+        double stretch;
+    };
+    for (const Case c : {Case{1.0f, 1.0}, Case{0.8f, 1.5625}, Case{0.5f, 2.0}, Case{0.1f, 2.0}}) {
+        SCOPED_TRACE(c.gain);
+        const Signal s = SongImportTest::Levels({1.0f, c.gain, 1.0f}, 30);
+        const auto a = Analyse(s);
+        const auto stretch = AudioChartMaker::GapStretch(a);
+        ASSERT_EQ(stretch.size(), a.energy.size());
+        EXPECT_NEAR(stretch[static_cast<std::size_t>(5 / a.frameSeconds)], 1.0, 0.01);
+        EXPECT_NEAR(stretch[static_cast<std::size_t>(15 / a.frameSeconds)], c.stretch, 0.02);
+    }
+}
+
 TEST(SongAnalysis, RoadSpeedFollowsTheTempo) {
     TempoEstimator::BeatGrid slow, fast;
     slow.period = 0.5;

@@ -79,4 +79,37 @@ Signal WhiteNoise(double seconds, std::uint32_t seed) {
     return s;
 }
 
+Signal Tune(const std::vector<double>& times, double noteSeconds, double seconds, float level) {
+    Signal s = Silence(seconds);
+    static constexpr double kPitches[] = {440, 523.25, 659.26, 587.33, 783.99, 698.46, 880};
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const double hz = kPitches[i % std::size(kPitches)];
+        const auto start = static_cast<std::size_t>(std::lround(times[i] * s.rate));
+        const auto length = static_cast<std::size_t>(noteSeconds * s.rate);
+        for (std::size_t n = 0; n < length && start + n < s.samples.size(); ++n) {
+            const double x = static_cast<double>(n) / s.rate;
+            const double envelope = std::min(1.0, x / 0.005) * std::exp(-x / (2 * noteSeconds));
+            double v = 0;
+            for (int h = 1; h <= 4; ++h) v += std::sin(2 * 3.14159265 * hz * h * x) / h;
+            s.samples[start + n] += static_cast<float>(level * envelope * v / 2);
+        }
+        s.hits.push_back(static_cast<double>(start) / s.rate);
+    }
+    return s;
+}
+
+Signal Levels(const std::vector<float>& gain, double seconds) {
+    Signal s = Silence(seconds);
+    const std::size_t part = s.samples.size() / gain.size();
+    for (std::size_t n = 0; n < s.samples.size(); ++n)
+        s.samples[n] = 0.5f * gain[std::min(gain.size() - 1, n / part)] *
+                       static_cast<float>(std::sin(2 * 3.14159265 * 220 * static_cast<double>(n) / s.rate));
+    return s;
+}
+
+Signal Mix(Signal a, const Signal& b) {
+    for (std::size_t n = 0; n < a.samples.size() && n < b.samples.size(); ++n) a.samples[n] += b.samples[n];
+    return a;
+}
+
 }  // namespace Quillfen::SongImportTest

@@ -23,5 +23,12 @@ Signal Silence(double seconds);
 // (a long noise burst) on beats 1 and 3, and a bright hat half way between beats at hatLevel.
 Signal Drums(double bpm, double seconds, const std::vector<int>& kickBeats, float hatLevel);
 Signal WhiteNoise(double seconds, std::uint32_t seed = 7);
+// A melody: notes (a tone and its first harmonics) of `noteSeconds` at each of the given
+// moments, stepping through a few pitches between 440 and 880 Hz.
+Signal Tune(const std::vector<double>& times, double noteSeconds, double seconds, float level);
+// A steady tone whose level is multiplied by gain[i] in the i-th of gain.size() equal parts.
+Signal Levels(const std::vector<float>& gain, double seconds);
+// Both signals sounding together (hits: the first one's).
+Signal Mix(Signal a, const Signal& b);
 
 }  // namespace Quillfen::SongImportTest
