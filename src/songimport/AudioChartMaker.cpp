@@ -15,20 +15,24 @@ struct Density {
     double perSecond;     // notes a second at most
     double minSeconds;    // closest two notes may be, where the song is at its loudest
     double minStrength;   // share of the strong onsets' strength a note needs
-    bool tuneFirst;       // the tune's notes before the drums' (else the beat's strong hits first)
+    enum class Pick {
+        Beat,      // the beat's strong hits first, then the rest by salience
+        TuneWalk,  // the tune note by note, thinned to the gap; the beat where the tune rests
+        Tune,      // by salience, the tune's pitched rises first
+    } pick;
     bool quietSparser;    // quiet passages keep their notes further apart (hard takes every hit)
 };
 
 Density DensityOf(AudioChartMaker::Difficulty d) {
     switch (d) {
         case AudioChartMaker::Difficulty::Easy:
-            return {0.7, 0.4, 0.2, false, true};
+            return {0.7, 0.4, 0.2, Density::Pick::Beat, true};
         case AudioChartMaker::Difficulty::Normal:
-            return {1.2, 0.3, 0.12, true, true};
+            return {1.2, 0.35, 0.12, Density::Pick::TuneWalk, true};
         case AudioChartMaker::Difficulty::Hard:
             break;
     }
-    return {4.0, 0.15, 0.08, true, false};
+    return {4.0, 0.15, 0.08, Density::Pick::Tune, false};
 }
 
 // The tune and the drums are weighed against the onsets around each note, not the whole song:
@@ -40,6 +44,11 @@ constexpr double kDrumShare = 0.25;
 // the square of how much quieter than the song's loud parts they are.
 constexpr double kLoudnessSeconds = 2.0, kLoudnessBlock = 0.25;
 constexpr double kMaxGapStretch = 2.0;
+// A note of the tune: its pitch's salience rose this much (log ratio: about 2.7 times).
+constexpr float kTuneRise = 1.0f;
+// Where the tune rests this many beats, the beat's hits (this share of the strongest around) fill in.
+constexpr double kTuneRestBeats = 1.5;
+constexpr double kFillStrength = 0.3;
 
 // How much a place in the bar counts when notes are chosen: a player expects the first beat of
 // a bar, then its middle, then the other beats, before eighths and the rest.
@@ -83,6 +92,78 @@ constexpr double kHoldRest = 0.3;
 constexpr double kBlockSeconds = 1.0;
 constexpr int kSectionSpan = 6;
 constexpr double kMinSectionSeconds = 12;
+
+// The tune as a player would sing it: every note of it in time order, each kept when it comes at
+// least the gap after the last one kept (the first note of a run, then the next that can be
+// played), on the beat grid where there is one. Where the tune rests a beat and a half, the beat's
+// strong hits fill in, strongest first, keeping the gap.
+std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
+                                              const std::optional<TempoEstimator::BeatGrid>& grid, int barPhase,
+                                              float minStrength, std::size_t most,
+                                              const std::function<double(double)>& gapAt) {
+    std::vector<OnsetDetector::Onset> tune, kept;
+    for (auto o : a.onsets) {
+        if (o.melody < kTuneRise) continue;
+        if (grid) {
+            const auto snapped = grid->Snap(o.time, AudioChartMaker::SnapTolerance);
+            if (!snapped) continue;
+            o.time = *snapped;
+        }
+        tune.push_back(o);
+    }
+    for (const auto& o : tune)
+        if (kept.empty() || o.time - kept.back().time >= gapAt(o.time)) kept.push_back(o);
+    // Too many for the difficulty: the tune's least clear notes go.
+    if (kept.size() > most) {
+        std::vector<OnsetDetector::Onset> byRise = kept;
+        std::nth_element(byRise.begin(), byRise.begin() + static_cast<std::ptrdiff_t>(most - 1), byRise.end(),
+                         [](const auto& x, const auto& y) { return x.melody > y.melody; });
+        const float least = byRise[most - 1].melody;
+        std::size_t ties = 0;
+        for (std::size_t i = 0; i < most; ++i) ties += byRise[i].melody == least;
+        std::vector<OnsetDetector::Onset> fewer;
+        for (const auto& o : kept)
+            if (o.melody > least || (o.melody == least && ties-- > 0)) fewer.push_back(o);
+        kept = std::move(fewer);
+    }
+
+    const double rest = kTuneRestBeats * (grid ? grid->period : 0.5);
+    struct Fill {
+        OnsetDetector::Onset onset;
+        double salience;
+    };
+    std::vector<Fill> fills;
+    std::size_t lo = 0, hi = 0;
+    for (auto o : a.onsets) {
+        // The beat is the kick's and the snare's, not the hats'.
+        if (o.strength <= 0 || o.strength < minStrength || o.band == OnsetDetector::Bands - 1) continue;
+        const double place = PlaceWeight(o.time, grid, barPhase);
+        if (grid && place < kBeatWeight) continue;
+        while (a.onsets[lo].time < o.time - kContextSeconds) ++lo;
+        while (hi < a.onsets.size() && a.onsets[hi].time <= o.time + kContextSeconds) ++hi;
+        float strongest = 0;
+        for (std::size_t k = lo; k < hi; ++k) strongest = std::max(strongest, a.onsets[k].strength);
+        const double share = o.strength / strongest;
+        if (share < kFillStrength) continue;
+        if (grid)
+            if (auto snapped = grid->Snap(o.time, AudioChartMaker::SnapTolerance)) o.time = *snapped;
+        auto near = std::lower_bound(tune.begin(), tune.end(), o.time - rest,
+                                     [](const auto& x, double t) { return x.time < t; });
+        if (near != tune.end() && near->time < o.time + rest) continue;
+        fills.push_back({o, share * place});
+    }
+    std::stable_sort(fills.begin(), fills.end(), [](const auto& x, const auto& y) { return x.salience > y.salience; });
+    auto byTime = [](const auto& x, const auto& y) { return x.time < y.time; };
+    for (const auto& f : fills) {
+        if (kept.size() >= most) break;
+        const double gap = gapAt(f.onset.time);
+        auto it = std::lower_bound(kept.begin(), kept.end(), f.onset, byTime);
+        if (it != kept.end() && it->time - f.onset.time < gap) continue;
+        if (it != kept.begin() && f.onset.time - (it - 1)->time < gap) continue;
+        kept.insert(it, f.onset);
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -169,6 +250,10 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
         return g - 1e-6;
     };
 
+    std::vector<OnsetDetector::Onset> kept;
+    if (density.pick == Density::Pick::TuneWalk)
+        kept = WalkTheTune(a, grid, barPhase, minStrength, most, gapAt);
+
     // The most telling first (the tune or the beat, by difficulty; then the place in the bar), each
     // kept when no kept note is too close, until the difficulty has as many as it asks for.
     struct Candidate {
@@ -179,13 +264,13 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
     std::vector<Candidate> candidates;
     std::size_t lo = 0, hi = 0;
     float pitchedMax = 0, strengthMax = 0;
-    for (std::size_t i = 0; i < a.onsets.size(); ++i) {
+    for (std::size_t i = 0; i < a.onsets.size() && density.pick != Density::Pick::TuneWalk; ++i) {
         auto o = a.onsets[i];
         std::optional<double> snapped;
         if (grid) snapped = grid->Snap(o.time, SnapTolerance);
         const double place = PlaceWeight(o.time, grid, barPhase);
         double salience;
-        if (density.tuneFirst) {
+        if (density.pick == Density::Pick::Tune) {
             // A pitched rise too faint to show in the whole spectrum's flux counts on the beat grid only.
             if (!(o.strength > 0 && o.strength >= minStrength) && !(snapped && o.pitched > 0)) continue;
             while (a.onsets[lo].time < o.time - kContextSeconds) ++lo;
@@ -207,7 +292,6 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& x, const auto& y) { return x.salience > y.salience; });
-    std::vector<OnsetDetector::Onset> kept;
     std::vector<double> times;  // sorted
     for (const auto& c : candidates) {
         if (kept.size() >= most) break;

@@ -25,6 +25,11 @@ constexpr int kPartialGap = 3, kPartialSpan = 4;
 // A new partial rises this much (log1p scale, about 9 dB) above what the bin held; the random
 // ripple of noise seldom does, and not for long.
 constexpr float kPartialRise = 1.0f;
+// The tune's pitch: frames of this size every hop, pitches from kLowestPitch (MIDI) up, each
+// partial weighing 0.8 of the one below; its rise compares kPitchSpan after an onset with before.
+constexpr int kPitchFrame = 2048, kPitchHop = 256, kPitches = 42, kPartials = 6;
+constexpr int kLowestPitch = 60;
+constexpr double kPitchSpan = 0.035;
 
 std::vector<float> Mono(const std::vector<float>& interleaved, int channels, int sampleRate, int& rate) {
     const int factor = std::max(1, sampleRate / OnsetDetector::TargetRate);
@@ -266,6 +271,65 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
         std::merge(a.onsets.begin(), a.onsets.end(), tune.begin(), tune.end(), std::back_inserter(all),
                    [](const Onset& x, const Onset& y) { return x.time < y.time; });
         a.onsets = std::move(all);
+    }
+    // The tune's pitch: a longer frame resolves the partials of each pitch from 196 Hz (G3) up
+    // three and a half octaves; its salience sums the partials' magnitudes. An onset is the tune's
+    // when the most salient pitch just after it was far less salient just before.
+    {
+        const int size = kPitchFrame, hop = kPitchHop;
+        if (x.size() >= static_cast<std::size_t>(size)) {
+            const std::size_t pframes = (x.size() - static_cast<std::size_t>(size)) / static_cast<std::size_t>(hop) + 1;
+            const double pbinHz = static_cast<double>(a.rate) / size;
+            std::vector<float> pwindow(static_cast<std::size_t>(size));
+            for (int n = 0; n < size; ++n)
+                pwindow[static_cast<std::size_t>(n)] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * n / (size - 1)));
+            // Per pitch, per partial: the bins to look in.
+            std::vector<std::array<int, kPartials>> partialBin(kPitches);
+            for (int m = 0; m < kPitches; ++m)
+                for (int h = 0; h < kPartials; ++h) {
+                    const double hz = 440.0 * std::pow(2.0, (kLowestPitch + m - 69) / 12.0) * (h + 1);
+                    partialBin[static_cast<std::size_t>(m)][static_cast<std::size_t>(h)] =
+                        std::min(size / 2 - 1, static_cast<int>(std::lround(hz / pbinHz)));
+                }
+            Platform::RealFft pfft(size);
+            std::vector<float> pframe(static_cast<std::size_t>(size)), pmags;
+            std::vector<float> salience(pframes * kPitches);
+            for (std::size_t k = 0; k < pframes; ++k) {
+                const float* src = x.data() + k * static_cast<std::size_t>(hop);
+                for (int n = 0; n < size; ++n) pframe[static_cast<std::size_t>(n)] = src[n] * pwindow[static_cast<std::size_t>(n)];
+                pfft.Magnitudes(pframe.data(), pmags);
+                for (int m = 0; m < kPitches; ++m) {
+                    double sum = 0, weight = 1;
+                    for (int h = 0; h < kPartials; ++h, weight *= 0.8) {
+                        const int b = partialBin[static_cast<std::size_t>(m)][static_cast<std::size_t>(h)];
+                        sum += weight * std::max({pmags[static_cast<std::size_t>(b - 1)], pmags[static_cast<std::size_t>(b)],
+                                                  pmags[static_cast<std::size_t>(b + 1)]});
+                    }
+                    salience[k * kPitches + static_cast<std::size_t>(m)] = static_cast<float>(std::log(1e-4 + sum));
+                }
+            }
+            const auto span = static_cast<std::size_t>(std::lround(kPitchSpan * a.rate / hop));
+            std::vector<double> before(kPitches), after(kPitches);
+            for (auto& o : a.onsets) {
+                const auto at = static_cast<std::size_t>(o.time * a.rate);
+                // Frames wholly after the onset, and wholly before it.
+                const std::size_t firstAfter = (at + static_cast<std::size_t>(hop) - 1) / static_cast<std::size_t>(hop);
+                if (at < static_cast<std::size_t>(size) || firstAfter + span > pframes) continue;
+                const std::size_t lastBefore = (at - static_cast<std::size_t>(size)) / static_cast<std::size_t>(hop);
+                const std::size_t firstBefore = lastBefore + 1 >= span ? lastBefore + 1 - span : 0;
+                std::fill(before.begin(), before.end(), 0.0);
+                std::fill(after.begin(), after.end(), 0.0);
+                for (std::size_t k = firstAfter; k < firstAfter + span; ++k)
+                    for (int m = 0; m < kPitches; ++m) after[static_cast<std::size_t>(m)] += salience[k * kPitches + static_cast<std::size_t>(m)];
+                for (std::size_t k = firstBefore; k <= lastBefore; ++k)
+                    for (int m = 0; m < kPitches; ++m) before[static_cast<std::size_t>(m)] += salience[k * kPitches + static_cast<std::size_t>(m)];
+                const auto top = static_cast<std::size_t>(std::max_element(after.begin(), after.end()) - after.begin());
+                const double rise = after[top] / static_cast<double>(span) -
+                                    before[top] / static_cast<double>(lastBefore + 1 - firstBefore);
+                o.melody = static_cast<float>(std::max(0.0, rise));
+                o.melodyPitch = kLowestPitch + static_cast<int>(top);
+            }
+        }
     }
     if (progress) progress(1.0);
     return a;

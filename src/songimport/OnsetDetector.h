@@ -23,6 +23,8 @@ public:
         int band = 0;         // 0 low .. Bands-1 high
         std::array<float, Bands> bandStrength{};  // the rise in each band, each band to its own scale
         float pitched = 0;    // the part of the rise that lasts: a note's partials, not a drum's hit
+        float melody = 0;     // how much the most salient pitch just after rose (log ratio)
+        int melodyPitch = 0;  // that pitch (MIDI)
         // How much the hit counts to a player: its strength, by where it sounds, the hats and
         // cymbals above counting half, as the beat and the tune are what a player follows.
         double Weight() const { return bandStrength[0] + bandStrength[1] + 0.5 * bandStrength[2]; }
