@@ -30,6 +30,7 @@ constexpr float kPartialRise = 1.0f;
 constexpr int kPitchFrame = 2048, kPitchHop = 256, kPitches = 42, kPartials = 6;
 constexpr int kLowestPitch = 60;
 constexpr double kPitchSpan = 0.035;
+constexpr float kSalienceFloor = 0.1f;
 
 std::vector<float> Mono(const std::vector<float>& interleaved, int channels, int sampleRate, int& rate) {
     const int factor = std::max(1, sampleRate / OnsetDetector::TargetRate);
@@ -305,8 +306,20 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
                         sum += weight * std::max({pmags[static_cast<std::size_t>(b - 1)], pmags[static_cast<std::size_t>(b)],
                                                   pmags[static_cast<std::size_t>(b + 1)]});
                     }
-                    salience[k * kPitches + static_cast<std::size_t>(m)] = static_cast<float>(std::log(1e-4 + sum));
+                    salience[k * kPitches + static_cast<std::size_t>(m)] = static_cast<float>(sum);
                 }
+            }
+            // Salience above a floor at a share of the song's typical loudest pitch, so a pitch
+            // rising out of silence counts as much as one rising out of a quiet background, no more.
+            {
+                std::vector<float> loudest(pframes);
+                for (std::size_t k = 0; k < pframes; ++k)
+                    loudest[k] = *std::max_element(salience.begin() + static_cast<std::ptrdiff_t>(k * kPitches),
+                                                   salience.begin() + static_cast<std::ptrdiff_t>((k + 1) * kPitches));
+                auto mid = loudest.begin() + static_cast<std::ptrdiff_t>(pframes / 2);
+                std::nth_element(loudest.begin(), mid, loudest.end());
+                const float floor = std::max(1e-6f, kSalienceFloor * *mid);
+                for (auto& v : salience) v = std::log(floor + v);
             }
             const auto span = static_cast<std::size_t>(std::lround(kPitchSpan * a.rate / hop));
             std::vector<double> before(kPitches), after(kPitches);

@@ -188,6 +188,58 @@ TEST(SongAnalysis, NotesFollowTheTuneRatherThanTheHats) {
     EXPECT_EQ(onTune(AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Hard)), tune.hits.size());
 }
 
+TEST(SongAnalysis, ARunTooFastForNormalIsThinnedFromItsFirstNote) {
+    // Runs of four eighths at 120 BPM (0.25 s apart, closer than normal's gap), a bar apart,
+    // starting on the beat or half a beat after it; each run's first and third notes are kept.
+    struct Case {
+        const char* name;
+        double offset;
+    };
+    for (const Case c : {Case{"on the beat", 0.0}, Case{"off the beat", 0.25}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> times, expected;
+        for (int bar = 0; bar < 13; ++bar)
+            for (int k = 0; k < 4; ++k) {
+                times.push_back(1.0 + bar * 2.0 + c.offset + k * 0.25);
+                if (k % 2 == 0) expected.push_back(times.back());
+            }
+        const auto a = Analyse(SongImportTest::Tune(times, 0.22, 30, 0.3f));
+        const auto grid = TempoEstimator::Estimate(a);
+        ASSERT_TRUE(grid);
+        const auto notes = AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Normal);
+        std::size_t kept = 0, between = 0;
+        for (const auto& n : notes) {
+            bool onRun = false;
+            for (double t : expected) onRun |= std::abs(n.start - t) < 0.01;
+            kept += onRun;
+            for (std::size_t i = 0; i < times.size(); ++i)
+                between += i % 2 == 1 && std::abs(n.start - times[i]) < 0.01;
+        }
+        EXPECT_GE(kept, expected.size() * 9 / 10);
+        EXPECT_LE(between, expected.size() / 10);
+    }
+}
+
+TEST(SongAnalysis, WhereTheTuneRestsTheKickAndSnareFillInNotTheHats) {
+    // A tune over the first ten of a drum kit's thirty seconds; loud hats between the beats.
+    std::vector<double> melody;
+    for (int i = 0; i < 20; ++i) melody.push_back(0.5 + i * 0.5);
+    const Signal tune = SongImportTest::Tune(melody, 0.3, 30, 0.3f);
+    const Signal drums = SongImportTest::Drums(120, 30, {0, 2}, 0.8f);
+    const auto a = Analyse(SongImportTest::Mix(tune, drums));
+    const auto grid = TempoEstimator::Estimate(a);
+    ASSERT_TRUE(grid);
+    std::size_t late = 0, offBeat = 0;
+    for (const auto& n : AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Normal)) {
+        if (n.start < 11) continue;
+        ++late;
+        const double beats = (n.start - 0.5) / 0.5;
+        offBeat += std::abs(beats - std::round(beats)) > 0.05;
+    }
+    EXPECT_GT(late, 15u);
+    EXPECT_EQ(offBeat, 0u);
+}
+
 TEST(SongAnalysis, QuietPassagesKeepTheirNotesFurtherApart) {
     // Loud, quieter, loud: the gap stretches by the square of how much quieter, up to twice.
     struct Case {

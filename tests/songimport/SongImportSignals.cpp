@@ -88,7 +88,9 @@ Signal Tune(const std::vector<double>& times, double noteSeconds, double seconds
         const auto length = static_cast<std::size_t>(noteSeconds * s.rate);
         for (std::size_t n = 0; n < length && start + n < s.samples.size(); ++n) {
             const double x = static_cast<double>(n) / s.rate;
-            const double envelope = std::min(1.0, x / 0.005) * std::exp(-x / (2 * noteSeconds));
+            // A 5 ms attack, a slow decay and a 20 ms release, so a note ends without a click.
+            const double release = std::min(1.0, (noteSeconds - x) / 0.02);
+            const double envelope = std::min(1.0, x / 0.005) * std::exp(-x / (2 * noteSeconds)) * release;
             double v = 0;
             for (int h = 1; h <= 4; ++h) v += std::sin(2 * 3.14159265 * hz * h * x) / h;
             s.samples[start + n] += static_cast<float>(level * envelope * v / 2);
