@@ -44,8 +44,9 @@ constexpr double kDrumShare = 0.25;
 // the square of how much quieter than the song's loud parts they are.
 constexpr double kLoudnessSeconds = 2.0, kLoudnessBlock = 0.25;
 constexpr double kMaxGapStretch = 2.0;
-// A note of the tune: its pitch's salience rose this much (log ratio: about 2.7 times).
-constexpr float kTuneRise = 1.0f;
+// A note of the tune: its pitch's salience rose this much (log ratio: about 2.7 times on a beat,
+// where the ear expects one; 3.7 times between beats).
+constexpr float kTuneRise = 1.3f, kTuneRiseOnBeat = 1.0f;
 // Where the tune rests this many beats, the beat's hits (this share of the strongest around) fill in.
 constexpr double kTuneRestBeats = 1.5;
 constexpr double kFillStrength = 0.3;
@@ -103,7 +104,8 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
                                               const std::function<double(double)>& gapAt) {
     std::vector<OnsetDetector::Onset> tune, kept;
     for (auto o : a.onsets) {
-        if (o.melody < kTuneRise) continue;
+        const float need = PlaceWeight(o.time, grid, barPhase) >= kBeatWeight ? kTuneRiseOnBeat : kTuneRise;
+        if (o.melody < need) continue;
         if (grid) {
             const auto snapped = grid->Snap(o.time, AudioChartMaker::SnapTolerance);
             if (!snapped) continue;
