@@ -16,7 +16,6 @@ struct Density {
     double minSeconds;    // closest two notes may be, where the song is at its loudest
     double minStrength;   // share of the strong onsets' strength a note needs
     enum class Pick {
-        Beat,      // the beat's strong hits first, then the rest by salience
         TuneWalk,  // the tune note by note, thinned to the gap; the beat where the tune rests
         Tune,      // by salience, the tune's pitched rises first
     } pick;
@@ -26,7 +25,7 @@ struct Density {
 Density DensityOf(AudioChartMaker::Difficulty d) {
     switch (d) {
         case AudioChartMaker::Difficulty::Easy:
-            return {0.7, 0.4, 0.2, Density::Pick::Beat, true};
+            return {0.7, 0.45, 0.2, Density::Pick::TuneWalk, true};
         case AudioChartMaker::Difficulty::Normal:
             return {1.2, 0.35, 0.12, Density::Pick::TuneWalk, true};
         case AudioChartMaker::Difficulty::Hard:
@@ -256,8 +255,9 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
     if (density.pick == Density::Pick::TuneWalk)
         kept = WalkTheTune(a, grid, barPhase, minStrength, most, gapAt);
 
-    // The most telling first (the tune or the beat, by difficulty; then the place in the bar), each
-    // kept when no kept note is too close, until the difficulty has as many as it asks for.
+    // Hard: the most telling first (the tune's pitched rise and a quarter of the hit's strength,
+    // each against the strongest around, times the place in the bar), each kept when no kept note
+    // is too close, until the difficulty has as many as it asks for.
     struct Candidate {
         OnsetDetector::Onset onset;
         double salience;
@@ -265,32 +265,24 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
     };
     std::vector<Candidate> candidates;
     std::size_t lo = 0, hi = 0;
-    float pitchedMax = 0, strengthMax = 0;
-    for (std::size_t i = 0; i < a.onsets.size() && density.pick != Density::Pick::TuneWalk; ++i) {
+    for (std::size_t i = 0; i < a.onsets.size() && density.pick == Density::Pick::Tune; ++i) {
         auto o = a.onsets[i];
         std::optional<double> snapped;
         if (grid) snapped = grid->Snap(o.time, SnapTolerance);
-        const double place = PlaceWeight(o.time, grid, barPhase);
-        double salience;
-        if (density.pick == Density::Pick::Tune) {
-            // A pitched rise too faint to show in the whole spectrum's flux counts on the beat grid only.
-            if (!(o.strength > 0 && o.strength >= minStrength) && !(snapped && o.pitched > 0)) continue;
-            while (a.onsets[lo].time < o.time - kContextSeconds) ++lo;
-            while (hi < a.onsets.size() && a.onsets[hi].time <= o.time + kContextSeconds) ++hi;
-            pitchedMax = strengthMax = 0;
-            for (std::size_t k = lo; k < hi; ++k) {
-                pitchedMax = std::max(pitchedMax, a.onsets[k].pitched);
-                strengthMax = std::max(strengthMax, a.onsets[k].strength);
-            }
-            const double tune = pitchedMax > 0 ? o.pitched / pitchedMax : 0;
-            const double drum = strengthMax > 0 ? o.strength / strengthMax : 0;
-            salience = (tune + kDrumShare * drum) * place;
-        } else {
-            if (o.strength <= 0 || o.strength < minStrength) continue;
-            salience = o.Weight() * place;
+        // A pitched rise too faint to show in the whole spectrum's flux counts on the beat grid only.
+        if (!(o.strength > 0 && o.strength >= minStrength) && !(snapped && o.pitched > 0)) continue;
+        while (a.onsets[lo].time < o.time - kContextSeconds) ++lo;
+        while (hi < a.onsets.size() && a.onsets[hi].time <= o.time + kContextSeconds) ++hi;
+        float pitchedMax = 0, strengthMax = 0;
+        for (std::size_t k = lo; k < hi; ++k) {
+            pitchedMax = std::max(pitchedMax, a.onsets[k].pitched);
+            strengthMax = std::max(strengthMax, a.onsets[k].strength);
         }
+        const double tune = pitchedMax > 0 ? o.pitched / pitchedMax : 0;
+        const double drum = strengthMax > 0 ? o.strength / strengthMax : 0;
+        const double place = PlaceWeight(o.time, grid, barPhase);
         if (snapped) o.time = *snapped;
-        candidates.push_back({o, salience, gapAt(o.time)});
+        candidates.push_back({o, (tune + kDrumShare * drum) * place, gapAt(o.time)});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& x, const auto& y) { return x.salience > y.salience; });

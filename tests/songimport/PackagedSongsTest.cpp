@@ -71,9 +71,9 @@ struct SongCase {
 
 // The hand-made charts are a thinned pick of the song's lead melody, snares and bar kicks, so no
 // chart of the audio alone can meet them note for note: even the composition's own melody notes
-// are in them only two times out of three to nine out of ten. Normal follows the tune and thins
-// it much as they do, though more sparsely (about 0.8 notes a second against their 1.2 to 2);
-// easy is the beat's strong hits. The bounds guard what is reached.
+// are in them only two times out of three to nine out of ten. Normal and easy follow the tune and
+// thin it much as they do, though more sparsely (about 0.8 and 0.65 notes a second against their
+// 1.2 to 2). The bounds guard what is reached.
 class PackagedSongs : public testing::TestWithParam<SongCase> {};
 
 TEST_P(PackagedSongs, NotesFromTheAudioMeetTheHandMadeChart) {
@@ -91,10 +91,10 @@ TEST_P(PackagedSongs, NotesFromTheAudioMeetTheHandMadeChart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, PackagedSongs,
-                         testing::Values(SongCase{"broken_circuit", 0.66, 0.76}, SongCase{"circuit_runner", 0.69, 0.80},
-                                         SongCase{"floor_lights", 0.54, 0.67}, SongCase{"neon_drive", 0.65, 0.67},
-                                         SongCase{"pixel_quest", 0.61, 0.74}, SongCase{"rainy_tape", 0.65, 0.72},
-                                         SongCase{"star_cartridge", 0.58, 0.72}, SongCase{"sunset_arcade", 0.51, 0.77}),
+                         testing::Values(SongCase{"broken_circuit", 0.66, 0.76}, SongCase{"circuit_runner", 0.82, 0.80},
+                                         SongCase{"floor_lights", 0.66, 0.67}, SongCase{"neon_drive", 0.65, 0.67},
+                                         SongCase{"pixel_quest", 0.76, 0.74}, SongCase{"rainy_tape", 0.74, 0.72},
+                                         SongCase{"star_cartridge", 0.79, 0.72}, SongCase{"sunset_arcade", 0.75, 0.77}),
                          [](const auto& info) { return std::string(info.param.song); });
 
 }  // namespace
