@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/render/SoftwareRaster.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -17,7 +19,7 @@ class PngImage;
 // its plain colour.
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -26,14 +28,20 @@ public:
     // A picture made at run time, uploaded once while it lives; nullptr for an empty one.
     SDL_Texture* Get(const std::shared_ptr<const PngImage>& picture);
 
+    // The pixels of a texture made by any TextureCache, kept on the CPU for drawing in memory;
+    // nullptr for other textures.
+    static const SoftwareRaster::Picture* PixelsOf(SDL_Texture* texture);
+
 private:
     struct Uploaded {
         std::weak_ptr<const PngImage> picture;  // a new picture at a freed address is not this one
         SDL_Texture* texture = nullptr;
     };
     void ForgetExpiredPictures();
+    static void Destroy(SDL_Texture* texture);
 
     SDL_Renderer* m_renderer;
+    bool m_keepPixels = false;  // on SDL's software renderer, which the renderer draws for in memory
     std::unordered_map<const PngImage*, Uploaded> m_pictures;
     std::unordered_map<std::string, SDL_Texture*> m_textures;  // misses are kept as nullptr
 };
