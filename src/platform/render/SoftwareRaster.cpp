@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Quillfen::Platform {
 namespace {
 
@@ -55,11 +59,12 @@ struct Stepper {
     void Next() {
         q += dq;
         r += dr;
-        if (r >= den) {
-            r -= den;
-            ++q;
-        }
+        // Without a branch: the carry is as likely as not along a row.
+        const i64 carry = r >= den ? 1 : 0;
+        q += carry;
+        r -= carry * den;
     }
+    bool Constant() const { return dq == 0 && dr == 0; }
 };
 
 struct Argb {
@@ -138,18 +143,88 @@ Formula UnscaledFormula(SoftwareRaster::Layout layout, const Modulation& m, bool
     return layout == SoftwareRaster::Layout::Argb ? Formula::Shifted : Formula::Packed;
 }
 
-inline u32 Apply(Formula f, u32 src, u32 dst, const Modulation& m, bool blend) {
-    switch (f) {
-        case Formula::Copy:
-            return src;
-        case Formula::Generic:
-            return Generic(src, dst, m, blend);
-        case Formula::Shifted:
-            return Shifted(src, dst);
-        case Formula::Packed:
-            return Packed(src, dst);
+// The same arithmetic over runs of pixels, four at a time in 16-bit lanes where SSE2 is there:
+// x / 255 is (x + 1 + (x >> 8)) >> 8 exactly for every product of two bytes.
+u32 Pack(const Modulation& m) {
+    return Join(m.alpha ? m.a : 255, m.color ? m.r : 255, m.color ? m.g : 255, m.color ? m.b : 255);
+}
+
+#if defined(__SSE2__)
+inline __m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Generic() for two pixels in 16-bit lanes (B, G, R, A each), the modulation in the same lanes
+// (255 where there is none).
+inline __m128i Generic2(__m128i s, __m128i m, __m128i d, bool blend) {
+    s = Div255(_mm_mullo_epi16(s, m));
+    if (!blend) return s;
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    // Colours premultiplied by the alpha; the alpha itself stays.
+    const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
+    s = Div255(_mm_mullo_epi16(s, by));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(s, Div255(_mm_mullo_epi16(d, keep)));
+}
+#endif
+
+// dst[i] = Generic(src[i], dst[i]) with each pixel's modulation packed as in Pack() (`mods`),
+// or one for all (`mods` null).
+void GenericSpan(u32* dst, const u32* src, const u32* mods, u32 mod, int n, bool blend) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi32(static_cast<int>(mod));
+    const __m128i m0 = _mm_unpacklo_epi8(one, zero);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i mlo = m0, mhi = m0;
+        if (mods != nullptr) {
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mods + i));
+            mlo = _mm_unpacklo_epi8(m, zero);
+            mhi = _mm_unpackhi_epi8(m, zero);
+        }
+        const __m128i lo = Generic2(_mm_unpacklo_epi8(s, zero), mlo, _mm_unpacklo_epi8(d, zero), blend);
+        const __m128i hi = Generic2(_mm_unpackhi_epi8(s, zero), mhi, _mm_unpackhi_epi8(d, zero), blend);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
     }
-    return src;
+#endif
+    for (; i < n; ++i) {
+        const Argb m = Split(mods != nullptr ? mods[i] : mod);
+        const Modulation each{true, true, m.r, m.g, m.b, m.a};
+        dst[i] = Generic(src[i], dst[i], each, blend);
+    }
+}
+
+// dst[i] = Shifted(src[i], dst[i]).
+void ShiftedSpan(u32* dst, const u32* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    auto two = [&](__m128i s, __m128i d) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        // The alpha lane blends 255 with the output's alpha.
+        const __m128i sc = _mm_or_si128(_mm_andnot_si128(alphaLanes, s), _mm_and_si128(alphaLanes, full));
+        const __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sc, a), 8),
+                                            _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+        const __m128i opaque = _mm_cmpeq_epi16(a, full), clear = _mm_cmpeq_epi16(a, zero);
+        __m128i out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, mixed));
+        out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+        return out;
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = Shifted(src[i], dst[i]);
 }
 
 SoftwareRaster::Rect Intersect(const SoftwareRaster::Rect& a, const SoftwareRaster::Rect& b) {
@@ -480,6 +555,8 @@ void SoftwareRaster::CopyRect(const Picture& picture, Rect s, float dx, float dy
     const u32 incx = static_cast<u32>((s.w << 16) / d.w), incy = static_cast<u32>((s.h << 16) / d.h);
     const std::vector<u32>& texels = *picture.pixels;
     static thread_local std::vector<int> columns;
+    static thread_local std::vector<u32> gathered;
+    const u32 mod = Pack(m);
     columns.resize(static_cast<std::size_t>(area.w));
     for (int i = 0; i < area.w; ++i) {
         const u32 at = static_cast<u32>(area.x - d.x + i);
@@ -492,15 +569,25 @@ void SoftwareRaster::CopyRect(const Picture& picture, Rect s, float dx, float dy
                                   0, picture.h - 1);
         const u32* src = texels.data() + static_cast<std::size_t>(sy) * picture.w;
         u32* dst = m_pixels + static_cast<std::size_t>(row) * m_pitch + area.x;
-        if (formula == Formula::Copy && !scaled) {
-            std::memcpy(dst, src + columns[0], static_cast<std::size_t>(area.w) * 4);
-            continue;
+        const u32* texel = src + columns[0];
+        if (scaled) {
+            gathered.resize(static_cast<std::size_t>(area.w));
+            for (int i = 0; i < area.w; ++i) gathered[static_cast<std::size_t>(i)] = src[columns[static_cast<std::size_t>(i)]];
+            texel = gathered.data();
         }
-        for (int i = 0; i < area.w; ++i) {
-            const u32 texel = src[columns[static_cast<std::size_t>(i)]];
-            // Nothing of a clear texel shows in any of the blends.
-            if (blending && (texel >> 24) == 0) continue;
-            dst[i] = Apply(formula, texel, dst[i], m, blending);
+        switch (formula) {
+            case Formula::Copy:
+                std::memcpy(dst, texel, static_cast<std::size_t>(area.w) * 4);
+                break;
+            case Formula::Generic:
+                GenericSpan(dst, texel, nullptr, mod, area.w, blending);
+                break;
+            case Formula::Shifted:
+                ShiftedSpan(dst, texel, area.w);
+                break;
+            case Formula::Packed:
+                for (int i = 0; i < area.w; ++i) dst[i] = Packed(texel[i], dst[i]);
+                break;
         }
     }
 }
@@ -569,6 +656,7 @@ void SoftwareRaster::Triangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const 
     auto step = [&](i64 q0, i64 q1, i64 q2) { return stepX[0] * (q0 - q2) + stepX[1] * (q1 - q2); };
 
     const u32 flat = Join(c[0].a, c[0].r, c[0].g, c[0].b);
+    static thread_local std::vector<u32> span, mods;
     const std::vector<u32>* texels = picture != nullptr ? picture->pixels.get() : nullptr;
     const int tw = picture != nullptr ? picture->w : 0, th = picture != nullptr ? picture->h : 0;
 
@@ -595,11 +683,13 @@ void SoftwareRaster::Triangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const 
                 cb.Start(numerator(w0, w1, c[0].b, c[1].b, c[2].b), step(c[0].b, c[1].b, c[2].b), area);
                 ca.Start(numerator(w0, w1, c[0].a, c[1].a, c[2].a), step(c[0].a, c[1].a, c[2].a), area);
             }
+            const int n = static_cast<int>(hi - lo + 1);
             if (texels == nullptr) {
                 if (uniform && !blending) {
                     std::fill(dst + lo, dst + hi + 1, flat);
                 } else if (uniform) {
-                    for (i64 x = lo; x <= hi; ++x) dst[x] = Shifted(flat, dst[x]);
+                    span.assign(static_cast<std::size_t>(n), flat);
+                    ShiftedSpan(dst + lo, span.data(), n);
                 } else {
                     for (i64 x = lo; x <= hi; ++x) {
                         const u32 colour = Join(static_cast<u32>(ca.q), static_cast<u32>(cr.q), static_cast<u32>(cg.q),
@@ -616,22 +706,30 @@ void SoftwareRaster::Triangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const 
                 ss.Start(numerator(w0, w1, s[0], s[1], s[2]), step(s[0], s[1], s[2]), area);
                 st.Start(numerator(w0, w1, t[0], t[1], t[2]), step(t[0], t[1], t[2]), area);
                 const u32* base = texels->data();
-                for (i64 x = lo; x <= hi; ++x) {
+                span.resize(static_cast<std::size_t>(n));
+                for (int i = 0; i < n; ++i) {
                     const i64 sx = std::clamp<i64>(ss.q, 0, tw - 1), sy = std::clamp<i64>(st.q, 0, th - 1);
-                    const u32 texel = base[static_cast<std::size_t>(sy) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(sx)];
-                    if (!uniform) {
-                        m.r = static_cast<u32>(cr.q);
-                        m.g = static_cast<u32>(cg.q);
-                        m.b = static_cast<u32>(cb.q);
-                        m.a = static_cast<u32>(ca.q);
+                    span[static_cast<std::size_t>(i)] =
+                        base[static_cast<std::size_t>(sy) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(sx)];
+                    ss.Next();
+                    st.Next();
+                }
+                if (uniform) {
+                    GenericSpan(dst + lo, span.data(), nullptr, Pack(m), n, blending);
+                } else {
+                    // Each pixel's colour modulates its texel (SDL modulates every channel then).
+                    mods.resize(static_cast<std::size_t>(n));
+                    const bool steady = cr.Constant() && cg.Constant() && cb.Constant() && ca.Constant();
+                    for (int i = 0; i < n; ++i) {
+                        mods[static_cast<std::size_t>(i)] = Join(static_cast<u32>(ca.q), static_cast<u32>(cr.q),
+                                                                 static_cast<u32>(cg.q), static_cast<u32>(cb.q));
+                        if (steady) continue;
                         cr.Next();
                         cg.Next();
                         cb.Next();
                         ca.Next();
                     }
-                    dst[x] = Generic(texel, dst[x], m, blending);
-                    ss.Next();
-                    st.Next();
+                    GenericSpan(dst + lo, span.data(), mods.data(), 0, n, blending);
                 }
             }
         }
