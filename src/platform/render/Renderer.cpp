@@ -475,16 +475,19 @@ void Renderer::BeginRasterFrame() {
         if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) format = surface->format->format;
     }
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return;
-    if (m_rasterTexture != nullptr && (m_rasterW != w || m_rasterH != h)) {
+    if (m_rasterTexture != nullptr && (m_rasterW != w || m_rasterH != h || m_rasterFormat != format)) {
         SDL_DestroyTexture(m_rasterTexture);
         m_rasterTexture = nullptr;
     }
     if (m_rasterTexture == nullptr) {
-        m_rasterTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        // In the output's own format the copy is a plain copy of memory. (Colours never depend on
+        // the alpha byte, which an output without alpha leaves unused.)
+        m_rasterTexture = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (m_rasterTexture == nullptr) return;
         SDL_SetTextureBlendMode(m_rasterTexture, SDL_BLENDMODE_NONE);
         m_rasterW = w;
         m_rasterH = h;
+        m_rasterFormat = format;
     }
     void* pixels = nullptr;
     int pitch = 0;

@@ -269,6 +269,7 @@ SoftwareRaster::~SoftwareRaster() = default;
 void SoftwareRaster::SetTarget(std::uint32_t* pixels, int w, int h, int pitch) {
     m_commands.clear();
     m_vertices.clear();
+    m_pictures.clear();
     m_pixels = pixels;
     m_w = pixels != nullptr ? std::max(0, w) : 0;
     m_h = pixels != nullptr ? std::max(0, h) : 0;
@@ -304,6 +305,7 @@ void SoftwareRaster::Finish() {
     if (m_pixels == nullptr || m_commands.empty()) {
         m_commands.clear();
         m_vertices.clear();
+        m_pictures.clear();
         return;
     }
     // Bands of rows, several per thread so that a crowded band does not hold the others up.
@@ -325,22 +327,46 @@ void SoftwareRaster::Finish() {
         band(0);
     m_commands.clear();
     m_vertices.clear();
+    m_pictures.clear();
 }
 
 void SoftwareRaster::Run(const Command& c, const Rect& visible) {
+    const Picture* picture = c.picture >= 0 ? &m_pictures[static_cast<std::size_t>(c.picture)] : nullptr;
     switch (c.kind) {
         case Command::Kind::Clear:
             for (int y = visible.y; y < visible.y + visible.h; ++y)
                 std::fill_n(m_pixels + static_cast<std::size_t>(y) * m_pitch + visible.x, visible.w, c.colour);
             return;
-        case Command::Kind::Geometry:
-            GeometryNow(m_vertices.data() + c.first, c.count, c.textured ? &c.picture : nullptr, c.blend, visible);
+        case Command::Kind::Triangle: {
+            const SDL_Vertex* v = m_vertices.data() + c.first;
+            Triangle(v, v + 1, v + 2, picture, c.blend, visible);
             return;
+        }
         case Command::Kind::Copy:
-            CopyRect(c.picture, {0, 0, c.picture.w, c.picture.h}, static_cast<float>(c.x), static_cast<float>(c.y),
-                     static_cast<float>(c.picture.w), static_cast<float>(c.picture.h), c.blend, c.tint, visible);
+            CopyRect(*picture, c.source, c.x, c.y, c.w, c.h, c.blend, c.tint, visible);
+            return;
+        case Command::Kind::Fill:
+            FillRect(c.x, c.y, c.w, c.h, {c.tint.r, c.tint.g, c.tint.b, c.tint.a}, visible);
             return;
     }
+}
+
+int SoftwareRaster::KeepPicture(const Picture& picture) {
+    // Consecutive drawing mostly shares one picture.
+    if (m_pictures.empty() || m_pictures.back().pixels != picture.pixels || m_pictures.back().w != picture.w ||
+        m_pictures.back().h != picture.h || m_pictures.back().layout != picture.layout)
+        m_pictures.push_back(picture);
+    return static_cast<int>(m_pictures.size()) - 1;
+}
+
+void SoftwareRaster::Reach(Command& c, float top, float bottom) {
+    if (std::isnan(top) || std::isnan(bottom)) {
+        c.top = c.visible.y;
+        c.bottom = c.visible.y + c.visible.h;
+        return;
+    }
+    c.top = std::max(c.visible.y, static_cast<int>(std::floor(std::clamp(top, -kFar, kFar))) - 1);
+    c.bottom = std::min(c.visible.y + c.visible.h, static_cast<int>(std::ceil(std::clamp(bottom, -kFar, kFar))) + 2);
 }
 
 bool SoftwareRaster::AsRect(const SDL_Vertex* v, const int prev[3], const int k[3], int& a, int& b) {
@@ -418,31 +444,6 @@ void SoftwareRaster::Geometry(const SDL_Vertex* v, int count, const Picture* pic
     if (picture != nullptr && !picture->Valid()) return;
     const Rect visible = Visible();
     if (visible.w <= 0 || visible.h <= 0) return;
-    Command c;
-    c.kind = Command::Kind::Geometry;
-    c.visible = visible;
-    // The rows reached: those of the vertices, widened by a row for the rounding.
-    float top = kFar, bottom = -kFar;
-    for (int i = 0; i < count; ++i) {
-        const float y = v[i].position.y;
-        if (std::isnan(y)) continue;
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
-    c.top = std::max(visible.y, static_cast<int>(std::floor(std::max(top, -kFar))) - 1);
-    c.bottom = std::min(visible.y + visible.h, static_cast<int>(std::ceil(std::min(bottom, kFar))) + 2);
-    if (c.top >= c.bottom) return;
-    c.first = static_cast<int>(m_vertices.size());
-    c.count = count;
-    c.textured = picture != nullptr;
-    if (picture != nullptr) c.picture = *picture;
-    c.blend = blend;
-    m_vertices.insert(m_vertices.end(), v, v + count);
-    m_commands.push_back(std::move(c));
-}
-
-void SoftwareRaster::GeometryNow(const SDL_Vertex* v, int count, const Picture* picture, Blend blend,
-                                 const Rect& visible) {
     const bool textured = picture != nullptr;
     // SDL draws nothing of a call with a texture coordinate outside the picture.
     if (textured) {
@@ -451,6 +452,21 @@ void SoftwareRaster::GeometryNow(const SDL_Vertex* v, int count, const Picture* 
             if (u < 0.0f || t < 0.0f || u > 1.0f || t > 1.0f) return;
         }
     }
+    const int kept = textured ? KeepPicture(*picture) : -1;
+    Command c;
+    c.visible = visible;
+    c.picture = kept;
+    c.blend = blend;
+    auto triangle = [&](const int k[3]) {
+        c.kind = Command::Kind::Triangle;
+        c.first = static_cast<int>(m_vertices.size());
+        for (int j = 0; j < 3; ++j) m_vertices.push_back(v[k[j]]);
+        const float y0 = v[k[0]].position.y, y1 = v[k[1]].position.y, y2 = v[k[2]].position.y;
+        Reach(c, std::min({y0, y1, y2}), std::max({y0, y1, y2}));
+        if (c.top < c.bottom) m_commands.push_back(c);
+    };
+    // As SDL: each triangle waits for the next; two that make a rectangle of one colour are drawn
+    // as a rectangle.
     int prev[3] = {-1, -1, -1};
     for (int i = 0; i < count; i += 3) {
         int k[3];
@@ -461,28 +477,40 @@ void SoftwareRaster::GeometryNow(const SDL_Vertex* v, int count, const Picture* 
         }
         int a = 0, b = 0;
         if (!AsRect(v, prev, k, a, b)) {
-            Triangle(&v[prev[0]], &v[prev[1]], &v[prev[2]], picture, blend, visible);
+            triangle(prev);
             std::copy(k, k + 3, prev);
             continue;
         }
-        const SDL_Color c = v[k[0]].color;
-        const float dx = v[a].position.x, dy = v[a].position.y;
-        const float dw = v[b].position.x - dx, dh = v[b].position.y - dy;
-        bool copied = false;
+        prev[0] = -1;
+        const SDL_Color colour = v[k[0]].color;
+        c.tint = {colour.r, colour.g, colour.b, colour.a};
+        c.x = v[a].position.x;
+        c.y = v[a].position.y;
+        c.w = v[b].position.x - c.x;
+        c.h = v[b].position.y - c.y;
+        Reach(c, c.y, c.y + c.h);
+        if (c.top >= c.bottom) continue;
         if (textured) {
             Rect s{ToTexel(v[a].tex_coord.x, picture->w), ToTexel(v[a].tex_coord.y, picture->h), 0, 0};
             s.w = static_cast<int>(v[b].tex_coord.x * static_cast<float>(picture->w) - static_cast<float>(s.x));
             s.h = static_cast<int>(v[b].tex_coord.y * static_cast<float>(picture->h) - static_cast<float>(s.y));
             if (s.w != 0 && s.h != 0) {
-                copied = true;
-                if (s.w > 0 && s.h > 0) CopyRect(*picture, s, dx, dy, dw, dh, blend, {c.r, c.g, c.b, c.a}, visible);
+                // (Mirrored copies are left to SDL: CanDraw says so.)
+                if (s.w > 0 && s.h > 0) {
+                    c.kind = Command::Kind::Copy;
+                    c.source = s;
+                    m_commands.push_back(c);
+                }
+                continue;
             }
         }
         // A plain rectangle is always blended.
-        if (!copied && dw != 0.0f && dh != 0.0f) FillRect(dx, dy, dw, dh, {c.r, c.g, c.b, c.a}, visible);
-        prev[0] = -1;
+        if (c.w != 0.0f && c.h != 0.0f) {
+            c.kind = Command::Kind::Fill;
+            m_commands.push_back(c);
+        }
     }
-    if (prev[0] != -1) Triangle(&v[prev[0]], &v[prev[1]], &v[prev[2]], picture, blend, visible);
+    if (prev[0] != -1) triangle(prev);
 }
 
 void SoftwareRaster::Copy(const Picture& picture, int x, int y, Blend blend, Tint tint) {
@@ -495,12 +523,15 @@ void SoftwareRaster::Copy(const Picture& picture, int x, int y, Blend blend, Tin
     c.visible = visible;
     c.top = reach.y;
     c.bottom = reach.y + reach.h;
-    c.picture = picture;
+    c.picture = KeepPicture(picture);
+    c.source = {0, 0, picture.w, picture.h};
     c.blend = blend;
-    c.x = x;
-    c.y = y;
+    c.x = static_cast<float>(x);
+    c.y = static_cast<float>(y);
+    c.w = static_cast<float>(picture.w);
+    c.h = static_cast<float>(picture.h);
     c.tint = tint;
-    m_commands.push_back(std::move(c));
+    m_commands.push_back(c);
 }
 
 void SoftwareRaster::FillRect(float x, float y, float w, float h, Colour c, const Rect& visible) {

@@ -72,21 +72,25 @@ private:
     struct Colour {
         int r, g, b, a;
     };
+    // One drawing of the gathered list: the clear, a triangle (its three vertices in m_vertices
+    // from `first`), a picture copied to a rectangle or a blended rectangle fill.
     struct Command {
-        enum class Kind { Clear, Geometry, Copy } kind = Kind::Clear;
+        enum class Kind { Clear, Triangle, Copy, Fill } kind = Kind::Clear;
         Rect visible;  // the clip inside the target when it was given
         int top = 0, bottom = 0;  // the rows it can reach, [top, bottom)
-        std::uint32_t colour = 0;
-        int first = 0, count = 0;  // Geometry: its vertices in m_vertices
-        bool textured = false;
-        Picture picture;
+        std::uint32_t colour = 0;  // Clear
+        int first = 0;
+        int picture = -1;  // in m_pictures
         Blend blend = Blend::None;
-        int x = 0, y = 0;  // Copy
-        Tint tint;
+        Rect source;  // Copy: the part of the picture
+        float x = 0, y = 0, w = 0, h = 0;  // Copy, Fill: where
+        Tint tint;  // Copy, Fill: the colour
     };
+    int KeepPicture(const Picture& picture);
+    // The rows between these window heights, and a row more for the rounding, inside `visible`.
+    static void Reach(Command& c, float top, float bottom);
     // Each drawing, done inside `visible` (its clip, cut to the band being drawn).
     void Run(const Command& c, const Rect& visible);
-    void GeometryNow(const SDL_Vertex* vertices, int count, const Picture* picture, Blend blend, const Rect& visible);
     void Triangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const SDL_Vertex* v2, const Picture* picture,
                   Blend blend, const Rect& visible);
     void FillRect(float x, float y, float w, float h, Colour c, const Rect& visible);
@@ -103,6 +107,7 @@ private:
     Rect m_clip;
     std::vector<Command> m_commands;
     std::vector<SDL_Vertex> m_vertices;
+    std::vector<Picture> m_pictures;
     int m_threads = 1;
     std::unique_ptr<BandWorkers> m_workers;
 };
