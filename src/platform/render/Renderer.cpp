@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/render/TextCache.h"
-#include "platform/render/TextureCache.h"
+#include "platform/render/TexturePixels.h"
 
 namespace Quillfen::Platform {
 namespace {
@@ -534,7 +534,7 @@ bool Renderer::RasterTriangles(const std::vector<SDL_Vertex>& converted, SDL_Tex
     };
     const int count = static_cast<int>(converted.size());
     if (texture != nullptr) {
-        const SoftwareRaster::Picture* picture = TextureCache::PixelsOf(texture);
+        const SoftwareRaster::Picture* picture = TexturePixels::Find(texture);
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         SDL_ScaleMode scale = SDL_ScaleModeNearest;
         if (picture == nullptr || SDL_GetTextureBlendMode(texture, &mode) != 0 || !ours(mode) ||

@@ -4,68 +4,18 @@
 #include <SDL_image.h>
 
 #include "platform/engine/Resources.h"
+#include "platform/render/TexturePixels.h"
 #include "platform/services/PngImage.h"
 
 namespace Quillfen::Platform {
-namespace {
-
-// Every cache's textures with their pixels (the game draws on one thread).
-std::unordered_map<SDL_Texture*, SoftwareRaster::Picture>& Kept() {
-    static std::unordered_map<SDL_Texture*, SoftwareRaster::Picture> kept;
-    return kept;
-}
-
-// Keeps the pixels of a texture made from that surface, when SDL keeps them in a layout the
-// software drawing knows.
-void KeepPixels(SDL_Texture* texture, SDL_Surface* surface) {
-    Uint32 format = 0;
-    int w = 0, h = 0;
-    if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0) return;
-    SoftwareRaster::Picture picture;
-    if (format == SDL_PIXELFORMAT_ARGB8888) {
-        picture.layout = SoftwareRaster::Layout::Argb;
-    } else if (format == SDL_PIXELFORMAT_ABGR8888) {
-        picture.layout = SoftwareRaster::Layout::Abgr;
-    } else if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_BGR888) {
-        picture.layout = SoftwareRaster::Layout::Rgb;
-    } else {
-        return;
-    }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (argb == nullptr) return;
-    if (argb->w == w && argb->h == h) {
-        auto pixels = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-            std::copy(row, row + w, pixels->begin() + static_cast<std::ptrdiff_t>(y) * w);
-        }
-        // A picture without alpha is opaque whatever its spare byte holds.
-        if (picture.layout == SoftwareRaster::Layout::Rgb)
-            for (std::uint32_t& p : *pixels) p |= 0xff000000u;
-        picture.pixels = std::move(pixels);
-        picture.w = w;
-        picture.h = h;
-        Kept()[texture] = std::move(picture);
-    }
-    SDL_FreeSurface(argb);
-}
-
-}  // namespace
-
-const SoftwareRaster::Picture* TextureCache::PixelsOf(SDL_Texture* texture) {
-    const auto it = Kept().find(texture);
-    return it != Kept().end() ? &it->second : nullptr;
-}
-
 void TextureCache::Destroy(SDL_Texture* texture) {
     if (texture == nullptr) return;
-    Kept().erase(texture);
+    TexturePixels::Forget(texture);
     SDL_DestroyTexture(texture);
 }
 
 TextureCache::TextureCache(SDL_Renderer* renderer) : m_renderer(renderer) {
-    SDL_RendererInfo info;
-    m_keepPixels = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_keepPixels = TexturePixels::Wanted(renderer);
 }
 
 TextureCache::~TextureCache() {
@@ -93,7 +43,7 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const PngImage>& picture) {
             const_cast<std::uint8_t*>(picture->Pixels.data()), picture->Width, picture->Height, 32, picture->Width * 4,
             SDL_PIXELFORMAT_RGBA32);
         if (surface != nullptr) {
-            if (m_keepPixels) KeepPixels(texture, surface);
+            if (m_keepPixels) TexturePixels::Keep(texture, surface);
             SDL_FreeSurface(surface);
         }
     }
@@ -121,7 +71,7 @@ SDL_Texture* TextureCache::Get(std::string_view name) {
         SDL_RWops* in = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         if (SDL_Surface* surface = in != nullptr ? IMG_Load_RW(in, 1) : nullptr) {
             texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-            if (texture != nullptr && m_keepPixels) KeepPixels(texture, surface);
+            if (texture != nullptr && m_keepPixels) TexturePixels::Keep(texture, surface);
             SDL_FreeSurface(surface);
         }
         if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

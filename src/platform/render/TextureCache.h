@@ -5,8 +5,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/render/SoftwareRaster.h"
-
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -28,10 +26,6 @@ public:
     // A picture made at run time, uploaded once while it lives; nullptr for an empty one.
     SDL_Texture* Get(const std::shared_ptr<const PngImage>& picture);
 
-    // The pixels of a texture made by any TextureCache, kept on the CPU for drawing in memory;
-    // nullptr for other textures.
-    static const SoftwareRaster::Picture* PixelsOf(SDL_Texture* texture);
-
 private:
     struct Uploaded {
         std::weak_ptr<const PngImage> picture;  // a new picture at a freed address is not this one
@@ -41,7 +35,7 @@ private:
     static void Destroy(SDL_Texture* texture);
 
     SDL_Renderer* m_renderer;
-    bool m_keepPixels = false;  // on SDL's software renderer, which the renderer draws for in memory
+    bool m_keepPixels = false;  // their pixels in TexturePixels too (SDL's software renderer)
     std::unordered_map<const PngImage*, Uploaded> m_pictures;
     std::unordered_map<std::string, SDL_Texture*> m_textures;  // misses are kept as nullptr
 };

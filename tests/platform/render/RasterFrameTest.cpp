@@ -38,10 +38,15 @@ protected:
                                  {{200, 900}, {0.5f, 1, 1, 1}, {0.5f, 1}}},
                                 picture);
         renderer->DrawImage(picture, {300, 600, 120, 90}, {1, 1, 1, 0.7f});
+        TextStyle style;
+        style.pixelSize = 40;
+        EXPECT_TRUE(renderer->DrawText("Fever x2 " + std::to_string(++texts), style, {20, 700, 500, 80}, {1, 0.9f, 0.2f, 1}));
         renderer->PushClip({20, 20, 200, 200});
         renderer->DrawRoundedRect({0, 0, 150, 120}, 16, {1, 1, 1, 0.6f}, {0, 0, 0, 0.6f});
         renderer->PopClip();
     }
+    // Every frame a new line of text (a line seen before is drawn from its kept picture).
+    int texts = 0;
     std::string Save(const std::string& name) {
         const std::string path = RenderTest::TempFile(name);
         std::string error;
@@ -67,15 +72,19 @@ TEST_F(RasterFrameTest, TheFrameInMemoryIsSdlsFrame) {
     TextureCache textures(window.RendererHandle());
     SDL_Texture* picture = textures.Get(Checker());
     ASSERT_NE(picture, nullptr);
-    // Twice each, so that kept pictures are drawn from the second frame on.
+    // Twice each, so that kept pictures are drawn from the second frame on; each way with a
+    // renderer of its own, so that both keep the same pictures.
     for (int i = 0; i < 2; ++i) DrawFrame(picture);
-    EXPECT_TRUE(renderer->Rasterising());
+    EXPECT_TRUE(renderer->Rasterising()) << "texts too are drawn in memory";
     const Picture inMemory(Save("raster-memory.png"));
     EXPECT_FALSE(renderer->Rasterising());
     EXPECT_GE(renderer->RasterCopies(), 1);
+    renderer = std::make_unique<Renderer>(window.RendererHandle());
     renderer->SetRasterising(false);
+    texts = 0;
     for (int i = 0; i < 2; ++i) DrawFrame(picture);
     EXPECT_FALSE(renderer->Rasterising());
+    EXPECT_EQ(renderer->RasterCopies(), 0);
     const Picture bySdl(Save("raster-sdl.png"));
     ASSERT_TRUE(inMemory.Loaded() && bySdl.Loaded());
     EXPECT_EQ(Differences(inMemory, bySdl), 0);
