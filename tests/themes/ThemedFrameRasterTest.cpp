@@ -6,45 +6,20 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/GameWindow.h"
-#include "audio/SoundManager.h"
 #include "data/QFGameConfig.h"
-#include "data/QFPlayerPrefsDefine.h"
 #include "platform/engine/InputFeeder.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SceneLoader.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/PngImage.h"
-#include "platform/storage/PreferenceStore.h"
-#include "scenes/LevelLook.h"
-#include "scenes/LevelSceneBuilder.h"
-#include "themes/ChangeThemeController.h"
-#include "themes/ThemeEffects.h"
+#include "ThemedLevel.h"
 
 using namespace Quillfen;
+using namespace QuillfenTest;
 
 namespace {
-
-constexpr int kLevel = 2;
-
-std::string BusyChart() {
-    std::ifstream in(std::filesystem::path(QF_SOURCE_DIR) / "bench" / "charts" / "busy_road.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void BuildLevelWithLooks(Platform::Scene& scene) {
-    Corvala::LevelSceneBuilder::Build(scene);
-    const auto parts = Corvala::LevelSceneBuilder::Find(scene);
-    auto* look = scene.CreateNode("LevelLook")->AddComponent<Corvala::LevelLook>();
-    look->SetParts({parts.road, parts.player, scene.FindNode("GunBarrel"), parts.gun});
-}
 
 std::optional<Platform::PngImage> Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,33 +33,29 @@ std::string Scratch(const std::string& name) {
     return (std::filesystem::path(dir != nullptr ? dir : "/tmp") / name).string();
 }
 
-// A themed level on a busy road in an offscreen window (SDL's software renderer), its frames
-// drawn with the world in memory or all through SDL.
-class ThemedFrameRasterTest : public ::testing::TestWithParam<std::string> {
+// A themed level on a busy road (a note every 105 ms, cleared by autoplay) in an offscreen window
+// (SDL's software renderer), its frames drawn with the world in memory or all through SDL.
+class ThemedFrameRasterTest : public ThemedLevel, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
-        Platform::PreferenceStore::SetInt(QFPlayerPrefsDefine::FIRST_TIME_PLAY_GAME, 1);
-        Corvala::ChangeThemeController::ForcedTheme = GetParam();
-        SoundManager::EngineSettings.RunMode = Platform::AudioSystem::Mode::Virtual;
-        SoundManager::Instance().SongDataString = BusyChart();
-        SoundManager::Instance().SoundLength = 75;
+        ThemedLevel::SetUp();
         QFGameConfig::Instance().IsDebugMode = true;
         QFGameConfig::Instance().DebugConfig.IsAutoPlay = true;
-        Platform::Random::Seed(1);
         options.window.offscreen = true;
         options.fixedFrameTime = 1.0f / 60;
         options.maxFrames = 1;
         ASSERT_EQ(game.Open(options).status, Platform::Window::OpenStatus::Opened);
-        Platform::SceneLoader::RegisterBuilder(kLevel, "MainGame", BuildLevelWithLooks);
-        Platform::SceneLoader::LoadScene(kLevel);
+        OpenThemed(EvenNotes(500, 1.0f, 0.105f), GetParam(), 60);
+        // A touch starts the run, as a player's.
         for (int i = 0; i < 3; ++i) game.Run({});
         Platform::InputFeeder::TouchBegan(1, {270, 480});
         game.Run({});
         Platform::InputFeeder::TouchEnded(1, {270, 480});
     }
     void TearDown() override {
-        Corvala::ChangeThemeController::ForcedTheme.clear();
-        Platform::SceneLoader::Shutdown();
+        QFGameConfig::Instance().IsDebugMode = false;
+        QFGameConfig::Instance().DebugConfig.IsAutoPlay = false;
+        ThemedLevel::TearDown();
     }
 
     // The frame standing still, drawn one way, as a picture.
@@ -135,9 +106,8 @@ TEST_P(ThemedFrameRasterTest, TheWorldDrawnInMemoryIsSdlsPicture) {
     ASSERT_EQ(sdl.Height, memory.Height);
     EXPECT_EQ(Differences(sdl, memory), 0);
 
-    auto* look = Platform::SceneLoader::ActiveScene()->FindNode("LevelLook")->GetComponent<Corvala::LevelLook>();
-    ASSERT_NE(look->Theme(), nullptr);
-    look->Theme()->StartLightEffect();
+    ASSERT_NE(theme, nullptr);
+    theme->StartLightEffect();
     for (int i = 0; i < 30; ++i) game.Run({});
     EXPECT_EQ(Differences(Frame(false, "fever"), Frame(true, "fever")), 0);
 }

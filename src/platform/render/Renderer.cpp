@@ -55,6 +55,37 @@ std::uint64_t TextureId(SDL_Texture* texture) {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(id));
 }
 
+// `texture` as a picture of that format, access and size that is copied without blending, made
+// afresh when it has another (or is none); false when SDL cannot make it.
+bool Refit(SDL_Renderer* renderer, SDL_Texture*& texture, Uint32 format, int access, int w, int h) {
+    if (texture != nullptr) {
+        Uint32 has = 0;
+        int hasAccess = 0, hasW = 0, hasH = 0;
+        if (SDL_QueryTexture(texture, &has, &hasAccess, &hasW, &hasH) == 0 && has == format && hasAccess == access &&
+            hasW == w && hasH == h)
+            return true;
+        SDL_DestroyTexture(texture);
+    }
+    texture = SDL_CreateTexture(renderer, format, access, w, h);
+    if (texture == nullptr) return false;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+// The triangles in runs of fully opaque ones and of the others, in order: draw(first, count, opaque).
+template <class Draw>
+void OpaqueRuns(const std::vector<SDL_Vertex>& v, Draw&& draw) {
+    auto opaque = [&](std::size_t i) { return v[i].color.a == 255 && v[i + 1].color.a == 255 && v[i + 2].color.a == 255; };
+    std::size_t start = 0;
+    while (start < v.size()) {
+        const bool run = opaque(start);
+        std::size_t end = start + 3;
+        while (end < v.size() && opaque(end) == run) end += 3;
+        draw(v.data() + start, static_cast<int>(end - start), run);
+        start = end;
+    }
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer)
@@ -274,16 +305,8 @@ void Renderer::KeepFrameStart() {
     m_keepAfter = 0;
     const Vector2 size = OutputSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    if (m_frameStart != nullptr && m_frameStartSize != size) {
-        SDL_DestroyTexture(m_frameStart);
-        m_frameStart = nullptr;
-    }
-    if (m_frameStart == nullptr) {
-        m_frameStart = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (m_frameStart == nullptr) return;
-        SDL_SetTextureBlendMode(m_frameStart, SDL_BLENDMODE_NONE);
-        m_frameStartSize = size;
-    }
+    if (!Refit(m_renderer, m_frameStart, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h)) return;
+    m_frameStartSize = size;
     m_readBack.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, m_readBack.data(), w * 4) != 0) return;
     SDL_UpdateTexture(m_frameStart, nullptr, m_readBack.data(), w * 4);
@@ -475,20 +498,9 @@ void Renderer::BeginRasterFrame() {
         if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) format = surface->format->format;
     }
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return;
-    if (m_rasterTexture != nullptr && (m_rasterW != w || m_rasterH != h || m_rasterFormat != format)) {
-        SDL_DestroyTexture(m_rasterTexture);
-        m_rasterTexture = nullptr;
-    }
-    if (m_rasterTexture == nullptr) {
-        // In the output's own format the copy is a plain copy of memory. (Colours never depend on
-        // the alpha byte, which an output without alpha leaves unused.)
-        m_rasterTexture = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (m_rasterTexture == nullptr) return;
-        SDL_SetTextureBlendMode(m_rasterTexture, SDL_BLENDMODE_NONE);
-        m_rasterW = w;
-        m_rasterH = h;
-        m_rasterFormat = format;
-    }
+    // In the output's own format the copy is a plain copy of memory. (Colours never depend on the
+    // alpha byte, which an output without alpha leaves unused.)
+    if (!Refit(m_renderer, m_rasterTexture, format, SDL_TEXTUREACCESS_STREAMING, w, h)) return;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(m_rasterTexture, nullptr, &pixels, &pitch) != 0 || pitch % 4 != 0) return;
@@ -553,18 +565,9 @@ bool Renderer::RasterTriangles(const std::vector<SDL_Vertex>& converted, SDL_Tex
         EndRaster();
         return false;
     }
-    auto opaque = [&](std::size_t i) {
-        return converted[i].color.a == 255 && converted[i + 1].color.a == 255 && converted[i + 2].color.a == 255;
-    };
-    std::size_t start = 0;
-    while (start < converted.size()) {
-        const bool run = opaque(start);
-        std::size_t end = start + 3;
-        while (end < converted.size() && opaque(end) == run) end += 3;
-        m_raster.Geometry(converted.data() + start, static_cast<int>(end - start), nullptr,
-                          run ? SoftwareRaster::Blend::None : blend(mode));
-        start = end;
-    }
+    OpaqueRuns(converted, [&](const SDL_Vertex* first, int count, bool opaque) {
+        m_raster.Geometry(first, count, nullptr, opaque ? SoftwareRaster::Blend::None : blend(mode));
+    });
     return true;
 }
 
@@ -594,18 +597,10 @@ void Renderer::DrawTriangles(const std::vector<Vertex>& vertices, SDL_Texture* t
     // bounding box: opaque runs are drawn without blending, in order, which is several times cheaper.
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetRenderDrawBlendMode(m_renderer, &mode);
-    auto opaque = [&](std::size_t i) {
-        return converted[i].color.a == 255 && converted[i + 1].color.a == 255 && converted[i + 2].color.a == 255;
-    };
-    std::size_t start = 0;
-    while (start < converted.size()) {
-        const bool run = opaque(start);
-        std::size_t end = start + 3;
-        while (end < converted.size() && opaque(end) == run) end += 3;
-        SDL_SetRenderDrawBlendMode(m_renderer, run ? SDL_BLENDMODE_NONE : mode);
-        SDL_RenderGeometry(m_renderer, nullptr, converted.data() + start, static_cast<int>(end - start), nullptr, 0);
-        start = end;
-    }
+    OpaqueRuns(converted, [&](const SDL_Vertex* first, int count, bool opaque) {
+        SDL_SetRenderDrawBlendMode(m_renderer, opaque ? SDL_BLENDMODE_NONE : mode);
+        SDL_RenderGeometry(m_renderer, nullptr, first, count, nullptr, 0);
+    });
     SDL_SetRenderDrawBlendMode(m_renderer, mode);
 }
 

@@ -211,8 +211,6 @@ private:
 
     SoftwareRaster m_raster;
     SDL_Texture* m_rasterTexture = nullptr;  // streaming, the size of the output
-    int m_rasterW = 0, m_rasterH = 0;
-    std::uint32_t m_rasterFormat = 0;
     bool m_rasterOn = true;
     bool m_rastering = false;
     bool m_cleanFrame = false;  // nothing drawn since the last clear

@@ -252,6 +252,62 @@ int Remap(const SDL_Vertex* v, const int prev[3], int k, bool textured) {
     return k;
 }
 
+// Whether two triangles in a row are a rectangle of one colour, as SDL's software renderer sees
+// it; `a` and `b` its top-left and bottom-right corners.
+bool AsRect(const SDL_Vertex* v, const int prev[3], const int k[3], int& a, int& b) {
+    // The two triangles share exactly two vertices.
+    int shared = 0;
+    for (int j = 0; j < 3; ++j)
+        if (prev[j] == k[0] || prev[j] == k[1] || prev[j] == k[2]) ++shared;
+    if (shared != 2) return false;
+    const float x0 = v[k[0]].position.x, y0 = v[k[0]].position.y;
+    const float x1 = v[k[1]].position.x, y1 = v[k[1]].position.y;
+    const float x2 = v[k[2]].position.x, y2 = v[k[2]].position.y;
+    // The top-left and bottom-right corners, the third of this triangle and of the previous one.
+    if (x0 <= x1 && y0 <= y1)
+        a = x0 <= x2 && y0 <= y2 ? k[0] : k[2];
+    else
+        a = x1 <= x2 && y1 <= y2 ? k[1] : k[2];
+    if (x0 >= x1 && y0 >= y1)
+        b = x0 >= x2 && y0 >= y2 ? k[0] : k[2];
+    else
+        b = x1 >= x2 && y1 >= y2 ? k[1] : k[2];
+    const int c = k[0] != a && k[0] != b ? k[0] : k[1] != a && k[1] != b ? k[1] : k[2];
+    const int c2 = prev[0] != a && prev[0] != b ? prev[0] : prev[1] != a && prev[1] != b ? prev[1] : prev[2];
+    const float ax = v[a].position.x, ay = v[a].position.y, bx = v[b].position.x, by = v[b].position.y;
+    for (int corner : {c, c2}) {
+        const float cx = v[corner].position.x, cy = v[corner].position.y;
+        if (!((ax == cx && by == cy) || (ay == cy && bx == cx))) return false;
+    }
+    const int colour = ColourBits(v[a]);
+    return ColourBits(v[b]) == colour && ColourBits(v[c]) == colour && ColourBits(v[c2]) == colour;
+}
+
+// SDL's walk over a call's triangles: each waits for the next; two that make a rectangle of one
+// colour go as a rectangle (rect(a, b, k) with its corners and the second triangle), the others
+// as triangles (triangle(k)). Stops when rect returns false.
+template <class OnTriangle, class OnRect>
+void Pairs(const SDL_Vertex* v, int count, bool textured, OnTriangle&& triangle, OnRect&& rect) {
+    int prev[3] = {-1, -1, -1};
+    for (int i = 0; i < count; i += 3) {
+        int k[3];
+        for (int j = 0; j < 3; ++j) k[j] = Remap(v, prev, i + j, textured);
+        if (prev[0] == -1) {
+            std::copy(k, k + 3, prev);
+            continue;
+        }
+        int a = 0, b = 0;
+        if (!AsRect(v, prev, k, a, b)) {
+            triangle(prev);
+            std::copy(k, k + 3, prev);
+            continue;
+        }
+        prev[0] = -1;
+        if (!rect(a, b, k)) return;
+    }
+    if (prev[0] != -1) triangle(prev);
+}
+
 i64 Cross(i64 ax, i64 ay, i64 bx, i64 by, i64 cx, i64 cy) {
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
@@ -369,62 +425,19 @@ void SoftwareRaster::Reach(Command& c, float top, float bottom) {
     c.bottom = std::min(c.visible.y + c.visible.h, static_cast<int>(std::ceil(std::clamp(bottom, -kFar, kFar))) + 2);
 }
 
-bool SoftwareRaster::AsRect(const SDL_Vertex* v, const int prev[3], const int k[3], int& a, int& b) {
-    // The two triangles share exactly two vertices.
-    int shared = 0;
-    for (int j = 0; j < 3; ++j)
-        if (prev[j] == k[0] || prev[j] == k[1] || prev[j] == k[2]) ++shared;
-    if (shared != 2) return false;
-    const float x0 = v[k[0]].position.x, y0 = v[k[0]].position.y;
-    const float x1 = v[k[1]].position.x, y1 = v[k[1]].position.y;
-    const float x2 = v[k[2]].position.x, y2 = v[k[2]].position.y;
-    // The top-left and bottom-right corners, the third of this triangle and of the previous one.
-    if (x0 <= x1 && y0 <= y1)
-        a = x0 <= x2 && y0 <= y2 ? k[0] : k[2];
-    else
-        a = x1 <= x2 && y1 <= y2 ? k[1] : k[2];
-    if (x0 >= x1 && y0 >= y1)
-        b = x0 >= x2 && y0 >= y2 ? k[0] : k[2];
-    else
-        b = x1 >= x2 && y1 >= y2 ? k[1] : k[2];
-    const int c = k[0] != a && k[0] != b ? k[0] : k[1] != a && k[1] != b ? k[1] : k[2];
-    const int c2 = prev[0] != a && prev[0] != b ? prev[0] : prev[1] != a && prev[1] != b ? prev[1] : prev[2];
-    const float ax = v[a].position.x, ay = v[a].position.y, bx = v[b].position.x, by = v[b].position.y;
-    for (int corner : {c, c2}) {
-        const float cx = v[corner].position.x, cy = v[corner].position.y;
-        if (!((ax == cx && by == cy) || (ay == cy && bx == cx))) return false;
-    }
-    const int colour = ColourBits(v[a]);
-    return ColourBits(v[b]) == colour && ColourBits(v[c]) == colour && ColourBits(v[c2]) == colour;
-}
-
 bool SoftwareRaster::CanDraw(const SDL_Vertex* v, int count, const Picture* picture) const {
     count -= count % 3;
-    if (picture != nullptr && !picture->Valid()) return false;
-    const bool textured = picture != nullptr;
-    int prev[3] = {-1, -1, -1};
-    for (int i = 0; i < count; i += 3) {
-        int k[3];
-        for (int j = 0; j < 3; ++j) k[j] = Remap(v, prev, i + j, textured);
-        if (prev[0] == -1) {
-            std::copy(k, k + 3, prev);
-            continue;
-        }
-        int a = 0, b = 0;
-        if (!AsRect(v, prev, k, a, b)) {
-            std::copy(k, k + 3, prev);
-            continue;
-        }
-        prev[0] = -1;
-        if (!textured) continue;
+    if (picture == nullptr) return true;
+    if (!picture->Valid()) return false;
+    bool can = true;
+    Pairs(v, count, true, [](const int*) {}, [&](int a, int b, const int*) {
         const int sx = ToTexel(v[a].tex_coord.x, picture->w), sy = ToTexel(v[a].tex_coord.y, picture->h);
         const int sw = static_cast<int>(v[b].tex_coord.x * static_cast<float>(picture->w) - static_cast<float>(sx));
         const int sh = static_cast<int>(v[b].tex_coord.y * static_cast<float>(picture->h) - static_cast<float>(sy));
-        if (sw == 0 || sh == 0) continue;
+        if (sw == 0 || sh == 0) return true;
         // Mirrored copies and pictures without alpha blended at their own size take SDL paths
         // of their own.
-        if (sw < 0 || sh < 0) return false;
-        if (picture->layout == Layout::Rgb) return false;
+        if (sw < 0 || sh < 0 || picture->layout == Layout::Rgb) return can = false;
         // A scaled copy inside the window but cut by the clip is cut by SDL with rounding of its own.
         const float dx = v[a].position.x, dy = v[a].position.y;
         const Rect d{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(v[b].position.x - dx),
@@ -432,10 +445,11 @@ bool SoftwareRaster::CanDraw(const SDL_Vertex* v, int count, const Picture* pict
         const bool inside = d.x >= 0 && d.y >= 0 && d.x + d.w <= m_w && d.y + d.h <= m_h;
         if ((d.w != sw || d.h != sh) && inside && m_clipped) {
             const Rect cut = Intersect(d, Visible());
-            if (cut.w > 0 && cut.h > 0 && (cut.w != d.w || cut.h != d.h)) return false;
+            if (cut.w > 0 && cut.h > 0 && (cut.w != d.w || cut.h != d.h)) return can = false;
         }
-    }
-    return true;
+        return true;
+    });
+    return can;
 }
 
 void SoftwareRaster::Geometry(const SDL_Vertex* v, int count, const Picture* picture, Blend blend) {
@@ -465,23 +479,7 @@ void SoftwareRaster::Geometry(const SDL_Vertex* v, int count, const Picture* pic
         Reach(c, std::min({y0, y1, y2}), std::max({y0, y1, y2}));
         if (c.top < c.bottom) m_commands.push_back(c);
     };
-    // As SDL: each triangle waits for the next; two that make a rectangle of one colour are drawn
-    // as a rectangle.
-    int prev[3] = {-1, -1, -1};
-    for (int i = 0; i < count; i += 3) {
-        int k[3];
-        for (int j = 0; j < 3; ++j) k[j] = Remap(v, prev, i + j, textured);
-        if (prev[0] == -1) {
-            std::copy(k, k + 3, prev);
-            continue;
-        }
-        int a = 0, b = 0;
-        if (!AsRect(v, prev, k, a, b)) {
-            triangle(prev);
-            std::copy(k, k + 3, prev);
-            continue;
-        }
-        prev[0] = -1;
+    Pairs(v, count, textured, triangle, [&](int a, int b, const int k[3]) {
         const SDL_Color colour = v[k[0]].color;
         c.tint = {colour.r, colour.g, colour.b, colour.a};
         c.x = v[a].position.x;
@@ -489,7 +487,7 @@ void SoftwareRaster::Geometry(const SDL_Vertex* v, int count, const Picture* pic
         c.w = v[b].position.x - c.x;
         c.h = v[b].position.y - c.y;
         Reach(c, c.y, c.y + c.h);
-        if (c.top >= c.bottom) continue;
+        if (c.top >= c.bottom) return true;
         if (textured) {
             Rect s{ToTexel(v[a].tex_coord.x, picture->w), ToTexel(v[a].tex_coord.y, picture->h), 0, 0};
             s.w = static_cast<int>(v[b].tex_coord.x * static_cast<float>(picture->w) - static_cast<float>(s.x));
@@ -501,7 +499,7 @@ void SoftwareRaster::Geometry(const SDL_Vertex* v, int count, const Picture* pic
                     c.source = s;
                     m_commands.push_back(c);
                 }
-                continue;
+                return true;
             }
         }
         // A plain rectangle is always blended.
@@ -509,8 +507,8 @@ void SoftwareRaster::Geometry(const SDL_Vertex* v, int count, const Picture* pic
             c.kind = Command::Kind::Fill;
             m_commands.push_back(c);
         }
-    }
-    if (prev[0] != -1) triangle(prev);
+        return true;
+    });
 }
 
 void SoftwareRaster::Copy(const Picture& picture, int x, int y, Blend blend, Tint tint) {

@@ -97,8 +97,6 @@ private:
     // SDL_RenderCopyF of the part `src` of the picture to the rectangle `dst`.
     void CopyRect(const Picture& picture, Rect src, float dx, float dy, float dw, float dh, Blend blend, Tint tint,
                   const Rect& visible);
-    // Whether two triangles in a row are a rectangle SDL draws as one; see the .cpp.
-    static bool AsRect(const SDL_Vertex* v, const int prev[3], const int k[3], int& a, int& b);
     Rect Visible() const;
 
     std::uint32_t* m_pixels = nullptr;
