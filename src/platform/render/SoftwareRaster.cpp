@@ -581,7 +581,10 @@ void SoftwareRaster::CopyRect(const Picture& picture, Rect s, float dx, float dy
                                              : UnscaledFormula(picture.layout, m, blending);
     const Rect area = Intersect(d, visible);
     if (area.w <= 0 || area.h <= 0) return;
-    const u32 incx = static_cast<u32>((s.w << 16) / d.w), incy = static_cast<u32>((s.h << 16) / d.h);
+    // SDL refuses to scale beyond 16 bits and steps in 16.16 fixed point.
+    if (scaled && (s.w > 0xffff || s.h > 0xffff || d.w > 0xffff || d.h > 0xffff)) return;
+    const u32 incx = static_cast<u32>((static_cast<i64>(s.w) << 16) / d.w);
+    const u32 incy = static_cast<u32>((static_cast<i64>(s.h) << 16) / d.h);
     const std::vector<u32>& texels = *picture.pixels;
     static thread_local std::vector<int> columns;
     static thread_local std::vector<u32> gathered;

@@ -341,3 +341,55 @@ TEST_F(SoftwareRasterTest, ThreadsGiveTheSamePixels) {
     EXPECT_EQ(draw(4), alone);
     EXPECT_NE(std::count(alone.begin(), alone.end(), kBackground), static_cast<long>(alone.size()));
 }
+
+// Known pixels: a plain colour as it is, a blend of it in SDL's arithmetic, a tinted and faded
+// texel, and the texels at a picture's far edges.
+TEST_F(SoftwareRasterTest, KnownPixelsOfEachBlend) {
+    struct Case {
+        const char* name;
+        SDL_Color colour;
+        bool textured;
+        SoftwareRaster::Blend blend;
+        int x, y;  // the pixel looked at
+        std::uint32_t expected;  // its colour, without alpha
+    };
+    // Background 0x203040.
+    const std::vector<Case> cases = {
+        {"plain", {200, 100, 50, 255}, false, SoftwareRaster::Blend::None, 20, 20, 0xc86432},
+        {"plain not blended keeps its alpha out", {200, 100, 50, 10}, false, SoftwareRaster::Blend::None, 20, 20, 0xc86432},
+        // (s * a >> 8) + (d * (255 - a) >> 8): 100 + 15, 50 + 23, 25 + 31.
+        {"plain blended", {200, 100, 50, 128}, false, SoftwareRaster::Blend::Blend, 20, 20, 0x734938},
+        {"plain clear", {200, 100, 50, 0}, false, SoftwareRaster::Blend::Blend, 20, 20, 0x203040},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::vector<SDL_Vertex> big = {V(-100, -100, c.colour), V(300, -100, c.colour), V(-100, 300, c.colour)};
+        raster.Geometry(big.data(), 3, nullptr, c.blend);
+        raster.Finish();
+        EXPECT_EQ(ours[c.y * kW + c.x] & 0xffffff, c.expected) << c.name;
+    }
+    // The picture at 4 x its size: each texel a 4 x 4 block; the last row and column are the
+    // picture's last texels, not beyond it.
+    SetUp();
+    const SDL_Color white{255, 255, 255, 255};
+    const std::vector<SDL_Vertex> quad = {V(0, 0, white, 0, 0), V(64, 0, white, 1, 0), V(64, 32, white, 1, 1),
+                                          V(0, 0, white, 0, 0), V(64, 32, white, 1, 1), V(0, 32, white, 0, 1)};
+    raster.Geometry(quad.data(), 6, &picture, SoftwareRaster::Blend::None);
+    raster.Finish();
+    EXPECT_EQ(ours[0], (*picture.pixels)[0]) << "a clear texel copied as it is";
+    EXPECT_EQ(ours[5], (*picture.pixels)[1]);
+    EXPECT_EQ(ours[31 * kW + 63], (*picture.pixels)[7 * 16 + 15]) << "the far corner is the last texel";
+    // Tinted and faded, blended: the texel's colour times the tint over 255, premultiplied by its
+    // alpha times the fade over 255, laid over the background in 1/255 steps.
+    SetUp();
+    const SDL_Color tint{128, 255, 64, 200};
+    const std::vector<SDL_Vertex> tinted = {V(0, 0, tint, 0, 0), V(64, 0, tint, 1, 0), V(64, 32, tint, 1, 1),
+                                            V(0, 0, tint, 0, 0), V(64, 32, tint, 1, 1), V(0, 32, tint, 0, 1)};
+    raster.Geometry(tinted.data(), 6, &picture, SoftwareRaster::Blend::Blend);
+    raster.Finish();
+    // Texel (15, 7) is 0xfff0e087: r 240 * 128 / 255 = 120, g 224, b 135 * 64 / 255 = 33; alpha
+    // 255 * 200 / 255 = 200; premultiplied 94, 175, 25; over 0x20, 0x30, 0x40 with 55 / 255 of
+    // them: 6, 10, 13.
+    EXPECT_EQ((*picture.pixels)[7 * 16 + 15], 0xfff0e087u);
+    EXPECT_EQ(ours[31 * kW + 63] & 0xffffff, 0x64b926u);
+}
