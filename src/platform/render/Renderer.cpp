@@ -218,15 +218,14 @@ const PictureCache::Entry* Renderer::Keep(std::string key, const std::vector<std
     entry.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, entry.w, entry.h);
     if (entry.texture == nullptr) return nullptr;
     SDL_UpdateTexture(entry.texture, nullptr, pixels.data() + static_cast<std::size_t>(y0) * w + x0, w * 4);
-    if (m_rasterOn) {
-        auto kept = std::make_shared<std::vector<std::uint32_t>>();
-        kept->reserve(static_cast<std::size_t>(entry.w) * static_cast<std::size_t>(entry.h));
-        for (int y = y0; y <= y1; ++y) {
-            const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * w;
-            kept->insert(kept->end(), row + x0, row + x1 + 1);
-        }
-        entry.pixels = std::move(kept);
+    // Also on the CPU, for frames drawn in memory.
+    auto kept = std::make_shared<std::vector<std::uint32_t>>();
+    kept->reserve(static_cast<std::size_t>(entry.w) * static_cast<std::size_t>(entry.h));
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * w;
+        kept->insert(kept->end(), row + x0, row + x1 + 1);
     }
+    entry.pixels = std::move(kept);
     SDL_SetTextureBlendMode(entry.texture, entry.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return m_pictures->Insert(std::move(key), entry);
 }
@@ -498,6 +497,12 @@ void Renderer::BeginRasterFrame() {
         if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) format = surface->format->format;
     }
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return;
+    // Drawing in memory knows window pixels only: no viewport, no scale.
+    SDL_Rect viewport{};
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetViewport(m_renderer, &viewport);
+    SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
+    if (viewport.x != 0 || viewport.y != 0 || viewport.w != w || viewport.h != h || scaleX != 1 || scaleY != 1) return;
     // In the output's own format the copy is a plain copy of memory. (Colours never depend on the
     // alpha byte, which an output without alpha leaves unused.)
     if (!Refit(m_renderer, m_rasterTexture, format, SDL_TEXTUREACCESS_STREAMING, w, h)) return;
