@@ -177,8 +177,11 @@ void GenericSpan(u32* dst, const u32* src, const u32* mods, u32 mod, int n, bool
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi32(static_cast<int>(mod));
     const __m128i m0 = _mm_unpacklo_epi8(one, zero);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Four clear texels blend to nothing.
+        if (blend && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), zero)) == 0xffff) continue;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         __m128i mlo = m0, mhi = m0;
         if (mods != nullptr) {
@@ -216,8 +219,10 @@ void ShiftedSpan(u32* dst, const u32* src, int n) {
         out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
         return out;
     };
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), zero)) == 0xffff) continue;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
         const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
@@ -573,6 +578,8 @@ void SoftwareRaster::CopyRect(const Picture& picture, Rect s, float dx, float dy
     m.b = tint.b;
     m.a = tint.a;
     const bool blending = blend == Blend::Blend;
+    // Faded out entirely, a blended copy leaves every pixel as it is.
+    if (blending && m.alpha && m.a == 0) return;
     const bool scaled = d.w != s.w || d.h != s.h;
     const bool inside = d.x >= 0 && d.y >= 0 && d.x + d.w <= m_w && d.y + d.h <= m_h;
     // Scaled inside the output, SDL blends as it scales (its generic arithmetic); otherwise it
@@ -659,6 +666,8 @@ void SoftwareRaster::Triangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const 
     const bool uniform = std::memcmp(&c[0], &c[1], sizeof(SDL_Color)) == 0 &&
                          std::memcmp(&c[1], &c[2], sizeof(SDL_Color)) == 0;
     const bool blending = blend == Blend::Blend;
+    // A clear colour blends to nothing, plain or as a picture's modulation.
+    if (uniform && blending && c[0].a == 0) return;
 
     // Texels: SDL cuts each coordinate to a texel and pulls those on the far edge in by one.
     i64 s[3] = {0, 0, 0}, t[3] = {0, 0, 0};
