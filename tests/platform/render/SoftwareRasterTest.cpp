@@ -370,10 +370,12 @@ TEST_F(SoftwareRasterTest, KnownPixelsOfEachBlend) {
     }
     // The picture at 4 x its size: each texel a 4 x 4 block; the last row and column are the
     // picture's last texels, not beyond it.
+    auto scaled = [](SDL_Color c) {
+        return std::vector<SDL_Vertex>{V(0, 0, c, 0, 0), V(64, 0, c, 1, 0),   V(64, 32, c, 1, 1),
+                                       V(0, 0, c, 0, 0), V(64, 32, c, 1, 1), V(0, 32, c, 0, 1)};
+    };
     SetUp();
-    const SDL_Color white{255, 255, 255, 255};
-    const std::vector<SDL_Vertex> quad = {V(0, 0, white, 0, 0), V(64, 0, white, 1, 0), V(64, 32, white, 1, 1),
-                                          V(0, 0, white, 0, 0), V(64, 32, white, 1, 1), V(0, 32, white, 0, 1)};
+    const std::vector<SDL_Vertex> quad = scaled({255, 255, 255, 255});
     raster.Geometry(quad.data(), 6, &picture, SoftwareRaster::Blend::None);
     raster.Finish();
     EXPECT_EQ(ours[0], (*picture.pixels)[0]) << "a clear texel copied as it is";
@@ -382,9 +384,7 @@ TEST_F(SoftwareRasterTest, KnownPixelsOfEachBlend) {
     // Tinted and faded, blended: the texel's colour times the tint over 255, premultiplied by its
     // alpha times the fade over 255, laid over the background in 1/255 steps.
     SetUp();
-    const SDL_Color tint{128, 255, 64, 200};
-    const std::vector<SDL_Vertex> tinted = {V(0, 0, tint, 0, 0), V(64, 0, tint, 1, 0), V(64, 32, tint, 1, 1),
-                                            V(0, 0, tint, 0, 0), V(64, 32, tint, 1, 1), V(0, 32, tint, 0, 1)};
+    const std::vector<SDL_Vertex> tinted = scaled({128, 255, 64, 200});
     raster.Geometry(tinted.data(), 6, &picture, SoftwareRaster::Blend::Blend);
     raster.Finish();
     // Texel (15, 7) is 0xfff0e087: r 240 * 128 / 255 = 120, g 224, b 135 * 64 / 255 = 33; alpha
