@@ -97,7 +97,7 @@ public:
     static constexpr std::size_t kPictureBytes = 96u << 20;
     static constexpr std::size_t kPictureCount = 4096;
     // At most this many threads draw a frame in memory.
-    static constexpr unsigned kRasterThreads = 4;
+    static constexpr unsigned kRasterThreads = 6;
     // Frame starts kept (the same first steps in consecutive frames) and copied whole.
     long FrameStartsCopied() const { return m_frameStartsCopied; }
     // What is drawn between these (panels, shadows, texts, pictures) becomes one kept picture,
