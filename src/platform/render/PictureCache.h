@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Texture;
 
@@ -23,6 +25,8 @@ public:
         int w = 0, h = 0;
         bool opaque = false;  // every pixel fully opaque: copied without blending
         std::uint64_t serial = 0;  // given by Insert, never given twice
+        // The same pixels (0xAARRGGBB) on the CPU, for drawing in memory; may be empty.
+        std::shared_ptr<const std::vector<std::uint32_t>> pixels{};
     };
 
     PictureCache(std::size_t maxBytes, std::size_t maxCount) : m_maxBytes(maxBytes), m_maxCount(maxCount) {}
@@ -47,7 +51,9 @@ private:
         std::string key;
         Entry entry;
     };
-    static std::size_t BytesOf(const Entry& e) { return static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4; }
+    static std::size_t BytesOf(const Entry& e) {
+        return static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * (e.pixels ? 8 : 4);
+    }
     void Drop(std::list<Slot>::iterator it);
 
     std::size_t m_maxBytes, m_maxCount;

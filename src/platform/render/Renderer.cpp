@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform/render/TextCache.h"
+#include "platform/render/TexturePixels.h"
 
 namespace Quillfen::Platform {
 namespace {
@@ -53,6 +55,37 @@ std::uint64_t TextureId(SDL_Texture* texture) {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(id));
 }
 
+// `texture` as a picture of that format, access and size that is copied without blending, made
+// afresh when it has another (or is none); false when SDL cannot make it.
+bool Refit(SDL_Renderer* renderer, SDL_Texture*& texture, Uint32 format, int access, int w, int h) {
+    if (texture != nullptr) {
+        Uint32 has = 0;
+        int hasAccess = 0, hasW = 0, hasH = 0;
+        if (SDL_QueryTexture(texture, &has, &hasAccess, &hasW, &hasH) == 0 && has == format && hasAccess == access &&
+            hasW == w && hasH == h)
+            return true;
+        SDL_DestroyTexture(texture);
+    }
+    texture = SDL_CreateTexture(renderer, format, access, w, h);
+    if (texture == nullptr) return false;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+// The triangles in runs of fully opaque ones and of the others, in order: draw(first, count, opaque).
+template <class Draw>
+void OpaqueRuns(const std::vector<SDL_Vertex>& v, Draw&& draw) {
+    auto opaque = [&](std::size_t i) { return v[i].color.a == 255 && v[i + 1].color.a == 255 && v[i + 2].color.a == 255; };
+    std::size_t start = 0;
+    while (start < v.size()) {
+        const bool run = opaque(start);
+        std::size_t end = start + 3;
+        while (end < v.size() && opaque(end) == run) end += 3;
+        draw(v.data() + start, static_cast<int>(end - start), run);
+        start = end;
+    }
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer)
@@ -63,9 +96,14 @@ Renderer::Renderer(SDL_Renderer* renderer)
     // it: pictures are kept on SDL's software renderer only.
     SDL_RendererInfo info;
     m_caching = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // The frame drawn in memory is shared among a few threads (the machine's other cores are idle
+    // while a frame is drawn).
+    if (m_caching) m_raster.SetThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kRasterThreads)));
 }
 
 Renderer::~Renderer() {
+    if (m_rastering) SDL_UnlockTexture(m_rasterTexture);
+    if (m_rasterTexture != nullptr) SDL_DestroyTexture(m_rasterTexture);
     m_pictures.reset();
     if (m_frameStart != nullptr) SDL_DestroyTexture(m_frameStart);
     if (m_canvas != nullptr) SDL_DestroyTexture(m_canvas);
@@ -146,14 +184,7 @@ bool Renderer::RasteriseInto(std::vector<std::uint32_t>& pixels, int& w, int& h,
     SDL_SetRenderTarget(m_renderer, target);
     SDL_SetRenderDrawBlendMode(m_renderer, drawMode);
     SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
-    if (m_clips.empty()) {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-    } else {
-        const PixelRect& c = m_clips.back();
-        const SDL_Rect sdl{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
-                           static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
-        SDL_RenderSetClipRect(m_renderer, &sdl);
-    }
+    ApplyClip();
     return read;
 }
 
@@ -187,17 +218,41 @@ const PictureCache::Entry* Renderer::Keep(std::string key, const std::vector<std
     entry.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, entry.w, entry.h);
     if (entry.texture == nullptr) return nullptr;
     SDL_UpdateTexture(entry.texture, nullptr, pixels.data() + static_cast<std::size_t>(y0) * w + x0, w * 4);
+    // Also on the CPU, for frames drawn in memory.
+    auto kept = std::make_shared<std::vector<std::uint32_t>>();
+    kept->reserve(static_cast<std::size_t>(entry.w) * static_cast<std::size_t>(entry.h));
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * w;
+        kept->insert(kept->end(), row + x0, row + x1 + 1);
+    }
+    entry.pixels = std::move(kept);
     SDL_SetTextureBlendMode(entry.texture, entry.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return m_pictures->Insert(std::move(key), entry);
 }
 
 void Renderer::CopyNow(const PictureCache::Entry* picture, int originX, int originY) {
+    m_cleanFrame = false;
     if (picture->texture == nullptr) return;
+    if (m_rastering && picture->pixels) {
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(picture->texture, &mode);
+        SoftwareRaster::Tint tint;
+        SDL_GetTextureColorMod(picture->texture, &tint.r, &tint.g, &tint.b);
+        SDL_GetTextureAlphaMod(picture->texture, &tint.a);
+        if (mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND) {
+            const SoftwareRaster::Picture pixels{picture->pixels, picture->w, picture->h, SoftwareRaster::Layout::Argb};
+            m_raster.Copy(pixels, originX + picture->x, originY + picture->y,
+                          mode == SDL_BLENDMODE_BLEND ? SoftwareRaster::Blend::Blend : SoftwareRaster::Blend::None, tint);
+            return;
+        }
+    }
+    EndRaster();
     const SDL_Rect place{originX + picture->x, originY + picture->y, picture->w, picture->h};
     SDL_RenderCopy(m_renderer, picture->texture, nullptr, &place);
 }
 
 void Renderer::Copy(const PictureCache::Entry* picture, int originX, int originY) {
+    m_cleanFrame = false;
     if (m_stepsOpen) {
         m_steps.push_back({picture->serial, originX, originY, picture});
         if (m_holding) {
@@ -249,16 +304,8 @@ void Renderer::KeepFrameStart() {
     m_keepAfter = 0;
     const Vector2 size = OutputSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    if (m_frameStart != nullptr && m_frameStartSize != size) {
-        SDL_DestroyTexture(m_frameStart);
-        m_frameStart = nullptr;
-    }
-    if (m_frameStart == nullptr) {
-        m_frameStart = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (m_frameStart == nullptr) return;
-        SDL_SetTextureBlendMode(m_frameStart, SDL_BLENDMODE_NONE);
-        m_frameStartSize = size;
-    }
+    if (!Refit(m_renderer, m_frameStart, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h)) return;
+    m_frameStartSize = size;
     m_readBack.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, m_readBack.data(), w * 4) != 0) return;
     SDL_UpdateTexture(m_frameStart, nullptr, m_readBack.data(), w * 4);
@@ -415,8 +462,15 @@ Vector2 Renderer::OutputSize() const {
 }
 
 void Renderer::Clear(Color color) {
-    EndSteps();
     const SDL_Color c = ToSdl(color);
+    m_clearArgb = static_cast<std::uint32_t>(c.a) << 24 | static_cast<std::uint32_t>(c.r) << 16 |
+                  static_cast<std::uint32_t>(c.g) << 8 | c.b;
+    if (m_rastering) {
+        m_raster.Clear(m_clearArgb);
+        return;
+    }
+    EndSteps();
+    m_cleanFrame = true;
     m_stepsOpen = m_caching && m_clips.empty() && SDL_GetRenderTarget(m_renderer) == nullptr;
     if (m_stepsOpen) {
         const std::uint32_t packed = static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
@@ -430,7 +484,100 @@ void Renderer::Clear(Color color) {
     SDL_RenderClear(m_renderer);
 }
 
+void Renderer::BeginRasterFrame() {
+    if (!m_caching || !m_rasterOn || m_rastering || !m_cleanFrame || m_grouping) return;
+    const Vector2 size = OutputSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    if (w <= 0 || h <= 0) return;
+    // SDL's blends on the output take the arithmetic drawn here only for 32-bit RGB outputs.
+    Uint32 format = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(m_renderer)) {
+        SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
+    } else if (SDL_Window* window = SDL_RenderGetWindow(m_renderer)) {
+        if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) format = surface->format->format;
+    }
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return;
+    // Drawing in memory knows window pixels only: no viewport, no scale.
+    SDL_Rect viewport{};
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetViewport(m_renderer, &viewport);
+    SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
+    if (viewport.x != 0 || viewport.y != 0 || viewport.w != w || viewport.h != h || scaleX != 1 || scaleY != 1) return;
+    // In the output's own format the copy is a plain copy of memory. (Colours never depend on the
+    // alpha byte, which an output without alpha leaves unused.)
+    if (!Refit(m_renderer, m_rasterTexture, format, SDL_TEXTUREACCESS_STREAMING, w, h)) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_rasterTexture, nullptr, &pixels, &pitch) != 0 || pitch % 4 != 0) return;
+    // The clear held back for a kept frame start is not needed: the copy covers the output.
+    m_holding = false;
+    EndSteps();
+    m_raster.SetTarget(static_cast<std::uint32_t*>(pixels), w, h, pitch / 4);
+    m_rastering = true;
+    ApplyClip();
+    m_raster.Clear(m_clearArgb);
+}
+
+void Renderer::EndRaster() {
+    if (!m_rastering) return;
+    m_rastering = false;
+    m_raster.Finish();
+    m_raster.SetTarget(nullptr, 0, 0, 0);
+    SDL_UnlockTexture(m_rasterTexture);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_RenderCopy(m_renderer, m_rasterTexture, nullptr, nullptr);
+    ApplyClip();
+    ++m_rasterCopies;
+}
+
+void Renderer::ApplyClip() {
+    if (m_clips.empty()) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        m_raster.SetClip(nullptr);
+        return;
+    }
+    const PixelRect& c = m_clips.back();
+    const SDL_Rect sdl{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+                       static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
+    SDL_RenderSetClipRect(m_renderer, &sdl);
+    const SoftwareRaster::Rect clip{sdl.x, sdl.y, sdl.w, sdl.h};
+    m_raster.SetClip(&clip);
+}
+
+bool Renderer::RasterTriangles(const std::vector<SDL_Vertex>& converted, SDL_Texture* texture) {
+    auto ours = [](SDL_BlendMode mode) { return mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND; };
+    auto blend = [](SDL_BlendMode mode) {
+        return mode == SDL_BLENDMODE_BLEND ? SoftwareRaster::Blend::Blend : SoftwareRaster::Blend::None;
+    };
+    const int count = static_cast<int>(converted.size());
+    if (texture != nullptr) {
+        const SoftwareRaster::Picture* picture = TexturePixels::Find(texture);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        if (picture == nullptr || SDL_GetTextureBlendMode(texture, &mode) != 0 || !ours(mode) ||
+            SDL_GetTextureScaleMode(texture, &scale) != 0 || scale != SDL_ScaleModeNearest ||
+            !m_raster.CanDraw(converted.data(), count, picture)) {
+            EndRaster();
+            return false;
+        }
+        m_raster.Geometry(converted.data(), count, picture, blend(mode));
+        return true;
+    }
+    // As drawn through SDL below: opaque runs without blending, the others in the draw mode.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(m_renderer, &mode);
+    if (!ours(mode)) {
+        EndRaster();
+        return false;
+    }
+    OpaqueRuns(converted, [&](const SDL_Vertex* first, int count, bool opaque) {
+        m_raster.Geometry(first, count, nullptr, opaque ? SoftwareRaster::Blend::None : blend(mode));
+    });
+    return true;
+}
+
 void Renderer::DrawTriangles(const std::vector<Vertex>& vertices, SDL_Texture* texture) {
+    m_cleanFrame = false;
     EndSteps();
     // Drawn now, so what a group gathered so far goes first.
     if (!m_group.empty()) {
@@ -445,6 +592,7 @@ void Renderer::DrawTriangles(const std::vector<Vertex>& vertices, SDL_Texture* t
         const Vertex& v = vertices[i];
         converted[i] = SDL_Vertex{{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
     }
+    if (m_rastering && RasterTriangles(converted, texture)) return;
     if (texture != nullptr || !m_caching) {
         SDL_RenderGeometry(m_renderer, texture, converted.data(), static_cast<int>(converted.size()), nullptr, 0);
         return;
@@ -454,18 +602,10 @@ void Renderer::DrawTriangles(const std::vector<Vertex>& vertices, SDL_Texture* t
     // bounding box: opaque runs are drawn without blending, in order, which is several times cheaper.
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetRenderDrawBlendMode(m_renderer, &mode);
-    auto opaque = [&](std::size_t i) {
-        return converted[i].color.a == 255 && converted[i + 1].color.a == 255 && converted[i + 2].color.a == 255;
-    };
-    std::size_t start = 0;
-    while (start < converted.size()) {
-        const bool run = opaque(start);
-        std::size_t end = start + 3;
-        while (end < converted.size() && opaque(end) == run) end += 3;
-        SDL_SetRenderDrawBlendMode(m_renderer, run ? SDL_BLENDMODE_NONE : mode);
-        SDL_RenderGeometry(m_renderer, nullptr, converted.data() + start, static_cast<int>(end - start), nullptr, 0);
-        start = end;
-    }
+    OpaqueRuns(converted, [&](const SDL_Vertex* first, int count, bool opaque) {
+        SDL_SetRenderDrawBlendMode(m_renderer, opaque ? SDL_BLENDMODE_NONE : mode);
+        SDL_RenderGeometry(m_renderer, nullptr, first, count, nullptr, 0);
+    });
     SDL_SetRenderDrawBlendMode(m_renderer, mode);
 }
 
@@ -576,22 +716,13 @@ void Renderer::PushClip(const PixelRect& rect) {
         r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
     m_clips.push_back(r);
-    const SDL_Rect sdl{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
-                       static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
-    SDL_RenderSetClipRect(m_renderer, &sdl);
+    ApplyClip();
 }
 
 void Renderer::PopClip() {
     EndSteps();
     if (!m_clips.empty()) m_clips.pop_back();
-    if (m_clips.empty()) {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-        return;
-    }
-    const PixelRect& r = m_clips.back();
-    const SDL_Rect sdl{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
-                       static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
-    SDL_RenderSetClipRect(m_renderer, &sdl);
+    ApplyClip();
 }
 
 void Renderer::DrawCube(const CameraProjection& camera, const ShadedCube::Shape& shape, Color color) {
@@ -753,17 +884,20 @@ bool Renderer::DrawText(std::string_view utf8, const TextStyle& style, const Pix
 }
 
 void Renderer::Flush() {
+    EndRaster();
     EndSteps();
     SDL_RenderFlush(m_renderer);
 }
 
 void Renderer::Present() {
+    EndRaster();
     EndSteps();
     SDL_RenderPresent(m_renderer);
     m_text->EndFrame();
 }
 
 bool Renderer::SavePng(const std::string& path, std::string& error) {
+    EndRaster();
     EndSteps();
     const Vector2 size = OutputSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);

@@ -12,6 +12,7 @@
 #include "platform/render/CameraProjection.h"
 #include "platform/render/PictureCache.h"
 #include "platform/render/ShadedCube.h"
+#include "platform/render/SoftwareRaster.h"
 #include "platform/render/TextStyle.h"
 
 struct SDL_Renderer;
@@ -92,8 +93,11 @@ public:
     void SetPictureCaching(bool on) { m_caching = on; }
     PictureCache& Pictures() { return *m_pictures; }
     // The bounds of the reused pictures: most recently used kept first.
-    static constexpr std::size_t kPictureBytes = 48u << 20;
+    // (Each picture is kept twice, as SDL's texture and as pixels for drawing in memory.)
+    static constexpr std::size_t kPictureBytes = 96u << 20;
     static constexpr std::size_t kPictureCount = 4096;
+    // At most this many threads draw a frame in memory.
+    static constexpr unsigned kRasterThreads = 6;
     // Frame starts kept (the same first steps in consecutive frames) and copied whole.
     long FrameStartsCopied() const { return m_frameStartsCopied; }
     // What is drawn between these (panels, shadows, texts, pictures) becomes one kept picture,
@@ -104,6 +108,18 @@ public:
     void EndGroup();
     // The part of the output drawing can still reach (the innermost clip, or the whole output).
     PixelRect VisibleArea() const;
+
+    // On SDL's software renderer, a frame that has only been cleared so far is drawn from here on
+    // in memory (SoftwareRaster, the same pixels SDL gives) into a picture the size of the output,
+    // until something comes that it does not draw (a picture without pixels on the CPU, a blend
+    // it does not have): then what it drew goes to the output in one opaque copy and SDL draws the
+    // rest. The world's triangles cost SDL several times more than they cost here. With picture
+    // caching only (as SDL's software renderer has it), and on unless switched off.
+    void BeginRasterFrame();
+    void SetRasterising(bool on) { m_rasterOn = on; }
+    bool Rasterising() const { return m_rastering; }
+    // Frames (or their first parts) drawn in memory and copied to the output.
+    long RasterCopies() const { return m_rasterCopies; }
 
     // Runs the queued drawing without showing it (so its cost can be measured apart from the
     // wait for the display), then shows the frame.
@@ -116,6 +132,13 @@ public:
     SDL_Renderer* Handle() const { return m_renderer; }
 
 private:
+    // The drawing in memory so far, copied to the output; drawing goes on through SDL.
+    void EndRaster();
+    // Draws the triangles in memory when it can; false when SDL must (the drawing in memory has
+    // ended then).
+    bool RasterTriangles(const std::vector<SDL_Vertex>& converted, SDL_Texture* texture);
+    // The innermost clip to SDL and to the drawing in memory.
+    void ApplyClip();
     void DrawRadial(SDL_Texture* texture, const PixelRect& rect, Color tint, const ImageFill& fill);
     // The vertices as SDL takes them, moved so that their top-left corner is at (0, 0); the move,
     // in whole pixels, is returned. SDL places each vertex at its position cut to a whole pixel:
@@ -185,6 +208,14 @@ private:
     SDL_Texture* m_frameStart = nullptr;
     std::vector<Step> m_frameStartSteps;
     Vector2 m_frameStartSize{};
+
+    SoftwareRaster m_raster;
+    SDL_Texture* m_rasterTexture = nullptr;  // streaming, the size of the output
+    bool m_rasterOn = true;
+    bool m_rastering = false;
+    bool m_cleanFrame = false;  // nothing drawn since the last clear
+    std::uint32_t m_clearArgb = 0;
+    long m_rasterCopies = 0;
 };
 
 }  // namespace Quillfen::Platform

@@ -32,6 +32,8 @@ void SceneRenderer::Gather(const CameraProjection& camera) {
 }
 
 void SceneRenderer::Draw(Renderer& renderer, const CameraProjection& camera) {
+    // A world is drawn in memory where the renderer can (SDL's software renderer).
+    renderer.BeginRasterFrame();
     Gather(camera);
     if (const RenderSettings* settings = RenderSettings::Active(); settings != nullptr && settings->backgroundColor.a > 0) {
         const Vector2 size = renderer.OutputSize();

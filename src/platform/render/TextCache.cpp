@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/render/TexturePixels.h"
 
 namespace Quillfen::Platform {
 
@@ -20,6 +21,7 @@ struct TextCache::Face {
     std::uint64_t atlasId = 0;
 
     ~Face() {
+        TexturePixels::Forget(atlas);
         if (atlas != nullptr) SDL_DestroyTexture(atlas);
         if (font != nullptr) TTF_CloseFont(font);
     }
@@ -45,7 +47,7 @@ bool IsBlank(char32_t c) {
 
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+TextCache::TextCache(SDL_Renderer* renderer) : m_renderer(renderer), m_keepPixels(TexturePixels::Wanted(renderer)) {}
 
 TextCache::~TextCache() {
     m_faces.clear();
@@ -108,6 +110,8 @@ TextCache::Face* TextCache::GetFace(const TextStyle& style) {
         face->atlas = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                         kAtlasSize, kAtlasSize);
         if (face->atlas != nullptr) SDL_SetTextureBlendMode(face->atlas, SDL_BLENDMODE_BLEND);
+        // SDL's software renderer starts the atlas clear; a frame drawn in memory reads the copy.
+        if (face->atlas != nullptr && m_keepPixels) TexturePixels::KeepClear(face->atlas, kAtlasSize, kAtlasSize);
         face->atlasId = ++m_atlasIds;
         slot = std::move(face);
     }
@@ -143,6 +147,7 @@ const TextCache::Glyph* TextCache::GetGlyph(Face& face, char32_t c) {
     glyph.h = surface->h;
     const SDL_Rect place{glyph.x, glyph.y, glyph.w, glyph.h};
     SDL_UpdateTexture(face.atlas, &place, surface->pixels, surface->pitch);
+    TexturePixels::Update(face.atlas, place, surface->pixels, surface->pitch);
     SDL_FreeSurface(surface);
     face.penX += glyph.w + 1;
     face.rowHeight = std::max(face.rowHeight, glyph.h);

@@ -82,6 +82,7 @@ private:
     int Kerning(Face& face, char32_t previous, char32_t c);
 
     SDL_Renderer* m_renderer;
+    bool m_keepPixels = false;  // the atlases' pixels in TexturePixels too (SDL's software renderer)
     bool m_ttfStarted = false;
     bool m_checked = false;
     std::string m_error;

@@ -17,7 +17,7 @@ class PngImage;
 // its plain colour.
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -32,8 +32,10 @@ private:
         SDL_Texture* texture = nullptr;
     };
     void ForgetExpiredPictures();
+    static void Destroy(SDL_Texture* texture);
 
     SDL_Renderer* m_renderer;
+    bool m_keepPixels = false;  // their pixels in TexturePixels too (SDL's software renderer)
     std::unordered_map<const PngImage*, Uploaded> m_pictures;
     std::unordered_map<std::string, SDL_Texture*> m_textures;  // misses are kept as nullptr
 };
