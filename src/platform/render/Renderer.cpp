@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <climits>
@@ -86,6 +87,13 @@ void OpaqueRuns(const std::vector<SDL_Vertex>& v, Draw&& draw) {
     }
 }
 
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer)
@@ -97,8 +105,9 @@ Renderer::Renderer(SDL_Renderer* renderer)
     SDL_RendererInfo info;
     m_caching = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // The frame drawn in memory is shared among a few threads (the machine's other cores are idle
-    // while a frame is drawn).
-    if (m_caching) m_raster.SetThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kRasterThreads)));
+    // while a frame is drawn): as many as the cores this process may run on, so a process held
+    // to one core draws alone instead of switching between threads.
+    if (m_caching) m_raster.SetThreads(std::clamp(UsableCores(), 1, static_cast<int>(kRasterThreads)));
 }
 
 Renderer::~Renderer() {
