@@ -52,6 +52,10 @@ public:
                      Result& out, std::string& error, const std::function<void(double)>& progress = {});
 
     // The steps, for tests and tools.
+    // The onsets the notes are made of (snapped to the grid), in time order.
+    static std::vector<OnsetDetector::Onset> ChooseOnsets(const OnsetDetector::Analysis& analysis,
+                                                          const std::optional<TempoEstimator::BeatGrid>& grid,
+                                                          Difficulty difficulty);
     static std::vector<Corvala::ImportedChart::HitObject> ChooseNotes(const OnsetDetector::Analysis& analysis,
                                                                       const std::optional<TempoEstimator::BeatGrid>& grid,
                                                                       Difficulty difficulty);

@@ -240,6 +240,27 @@ TEST(SongAnalysis, WhereTheTuneRestsTheKickAndSnareFillInNotTheHats) {
     EXPECT_EQ(offBeat, 0u);
 }
 
+TEST(SongAnalysis, EasyIsNormalWithFewerNotesTheBeatsFillsGoingFirst) {
+    // A tune over the first ten of a drum kit's thirty seconds: normal fills the rest with the beat.
+    std::vector<double> melody;
+    for (int i = 0; i < 20; ++i) melody.push_back(0.5 + i * 0.5);
+    const auto a = Analyse(SongImportTest::Mix(SongImportTest::Tune(melody, 0.3, 30, 0.3f),
+                                               SongImportTest::Drums(120, 30, {0, 2}, 0.8f)));
+    const auto grid = TempoEstimator::Estimate(a);
+    ASSERT_TRUE(grid);
+    const auto normal = AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Normal);
+    const auto easy = AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Easy);
+    auto tuneNotes = [](const auto& notes) {
+        return std::count_if(notes.begin(), notes.end(), [](const auto& n) { return n.start < 10.5; });
+    };
+    ASSERT_GT(normal.size(), tuneNotes(normal) + 5u);
+    EXPECT_LE(easy.size() * 4, normal.size() * 3);
+    for (const auto& n : easy)
+        EXPECT_TRUE(std::any_of(normal.begin(), normal.end(), [&](const auto& m) { return std::abs(m.start - n.start) < 1e-6; }))
+            << n.start;
+    EXPECT_EQ(tuneNotes(easy), tuneNotes(normal));
+}
+
 TEST(SongAnalysis, QuietPassagesKeepTheirNotesFurtherApart) {
     // Loud, quieter, loud: the gap stretches by the square of how much quieter, up to twice.
     struct Case {
