@@ -86,7 +86,9 @@ double PlaceWeight(double time, const std::optional<TempoEstimator::BeatGrid>& g
     return kOffGridWeight;
 }
 
-// A held note needs its sound kept at this share of the hit's energy for this long.
+// A note of the tune that sounds on this long is a held note (easy and normal).
+constexpr double kMinTuneHold = 0.7;
+// Hard: a held note needs its sound kept at this share of the hit's energy for this long.
 constexpr double kHoldLevel = 0.6;
 constexpr double kMinHoldBeats = 2;
 constexpr double kMinHoldSeconds = 0.8;
@@ -328,7 +330,14 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
         const double next = i + 1 < kept.size() ? kept[i + 1].time : a.seconds;
         const double room = next - kHoldRest - h.start;
         const double minHold = std::max(kMinHoldSeconds, kMinHoldBeats * beat);
-        if (room >= minHold && a.frameSeconds > 0) {
+        if (difficulty != Difficulty::Hard) {
+            // A note of the tune is held as long as its pitch sounds; the beat's fills are taps.
+            const double end = h.start + std::min(room, kept[i].sustain);
+            if (kept[i].melody >= kTuneRiseOnBeat && end - h.start >= kMinTuneHold) {
+                h.held = true;
+                h.end = end;
+            }
+        } else if (room >= minHold && a.frameSeconds > 0) {
             // The hit's energy, just after it, kept at a share of itself for how long?
             const auto first = static_cast<std::size_t>(std::max(0.0, h.start / a.frameSeconds));
             float peak = 0;
