@@ -16,8 +16,9 @@ struct Density {
     double minSeconds;    // closest two notes may be, where the song is at its loudest
     double minStrength;   // share of the strong onsets' strength a note needs
     enum class Pick {
-        TuneWalk,  // the tune note by note, thinned to the gap; the beat where the tune rests
-        Tune,      // by salience, the tune's pitched rises first
+        TuneWalk,     // the tune note by note, thinned to the gap; the beat where the tune rests
+        Tune,         // by salience, the tune's pitched rises first
+        FewerNormal,  // normal's notes, the clearest of them (kShareOfNormal)
     } pick;
     bool quietSparser;    // quiet passages keep their notes further apart (hard takes every hit)
 };
@@ -25,7 +26,7 @@ struct Density {
 Density DensityOf(AudioChartMaker::Difficulty d) {
     switch (d) {
         case AudioChartMaker::Difficulty::Easy:
-            return {0.7, 0.45, 0.2, Density::Pick::TuneWalk, true};
+            return {0.7, 0, 0, Density::Pick::FewerNormal, false};  // the gap and strength are normal's
         case AudioChartMaker::Difficulty::Normal:
             return {1.2, 0.35, 0.12, Density::Pick::TuneWalk, true};
         case AudioChartMaker::Difficulty::Hard:
@@ -33,6 +34,9 @@ Density DensityOf(AudioChartMaker::Difficulty d) {
     }
     return {4.0, 0.15, 0.08, Density::Pick::Tune, false};
 }
+
+// Easy keeps this share of normal's notes at most, so the two are clearly apart on every song.
+constexpr double kShareOfNormal = 0.75;
 
 // The tune and the drums are weighed against the onsets around each note, not the whole song:
 // a quiet verse's melody is what a player follows there.
@@ -82,7 +86,9 @@ double PlaceWeight(double time, const std::optional<TempoEstimator::BeatGrid>& g
     return kOffGridWeight;
 }
 
-// A held note needs its sound kept at this share of the hit's energy for this long.
+// A note of the tune that sounds on this long is a held note (easy and normal).
+constexpr double kMinTuneHold = 0.7;
+// Hard: a held note needs its sound kept at this share of the hit's energy for this long.
 constexpr double kHoldLevel = 0.6;
 constexpr double kMinHoldBeats = 2;
 constexpr double kMinHoldSeconds = 0.8;
@@ -92,6 +98,24 @@ constexpr double kHoldRest = 0.3;
 constexpr double kBlockSeconds = 1.0;
 constexpr int kSectionSpan = 6;
 constexpr double kMinSectionSeconds = 12;
+
+// At most `most` notes, in time order: the tune's least clear go first (the beat's fills, whose
+// tune barely rose, before any note of the tune), the earlier of equals kept.
+void KeepClearest(std::vector<OnsetDetector::Onset>& notes, std::size_t most) {
+    if (notes.size() <= most) return;
+    std::vector<OnsetDetector::Onset> fewer;
+    if (most > 0) {
+        std::vector<OnsetDetector::Onset> byRise = notes;
+        std::nth_element(byRise.begin(), byRise.begin() + static_cast<std::ptrdiff_t>(most - 1), byRise.end(),
+                         [](const auto& x, const auto& y) { return x.melody > y.melody; });
+        const float least = byRise[most - 1].melody;
+        std::size_t ties = 0;
+        for (std::size_t i = 0; i < most; ++i) ties += byRise[i].melody == least;
+        for (const auto& o : notes)
+            if (o.melody > least || (o.melody == least && ties-- > 0)) fewer.push_back(o);
+    }
+    notes = std::move(fewer);
+}
 
 // The tune as a player would sing it: every note of it in time order, each kept when it comes at
 // least the gap after the last one kept (the first note of a run, then the next that can be
@@ -114,19 +138,7 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
     }
     for (const auto& o : tune)
         if (kept.empty() || o.time - kept.back().time >= gapAt(o.time)) kept.push_back(o);
-    // Too many for the difficulty: the tune's least clear notes go.
-    if (kept.size() > most) {
-        std::vector<OnsetDetector::Onset> byRise = kept;
-        std::nth_element(byRise.begin(), byRise.begin() + static_cast<std::ptrdiff_t>(most - 1), byRise.end(),
-                         [](const auto& x, const auto& y) { return x.melody > y.melody; });
-        const float least = byRise[most - 1].melody;
-        std::size_t ties = 0;
-        for (std::size_t i = 0; i < most; ++i) ties += byRise[i].melody == least;
-        std::vector<OnsetDetector::Onset> fewer;
-        for (const auto& o : kept)
-            if (o.melody > least || (o.melody == least && ties-- > 0)) fewer.push_back(o);
-        kept = std::move(fewer);
-    }
+    KeepClearest(kept, most);
 
     const double rest = kTuneRestBeats * (grid ? grid->period : 0.5);
     struct Fill {
@@ -225,12 +237,18 @@ std::vector<double> AudioChartMaker::GapStretch(const OnsetDetector::Analysis& a
     return stretch;
 }
 
-std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
-                                              const std::optional<TempoEstimator::BeatGrid>& grid,
-                                              Difficulty difficulty) {
-    std::vector<Hit> notes;
-    if (a.onsets.empty()) return notes;
+std::vector<OnsetDetector::Onset> AudioChartMaker::ChooseOnsets(const OnsetDetector::Analysis& a,
+                                                                const std::optional<TempoEstimator::BeatGrid>& grid,
+                                                                Difficulty difficulty) {
+    std::vector<OnsetDetector::Onset> kept;
+    if (a.onsets.empty()) return kept;
     const Density density = DensityOf(difficulty);
+    if (density.pick == Density::Pick::FewerNormal) {
+        kept = ChooseOnsets(a, grid, Difficulty::Normal);
+        const auto share = static_cast<std::size_t>(kShareOfNormal * static_cast<double>(kept.size()));
+        KeepClearest(kept, std::min(share, static_cast<std::size_t>(std::max(2.0, density.perSecond * a.seconds))));
+        return kept;
+    }
     // Onsets found by their pitched rise alone have no strength of their own.
     std::vector<float> strengths;
     for (const auto& o : a.onsets)
@@ -251,7 +269,6 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
         return g - 1e-6;
     };
 
-    std::vector<OnsetDetector::Onset> kept;
     if (density.pick == Density::Pick::TuneWalk)
         kept = WalkTheTune(a, grid, barPhase, minStrength, most, gapAt);
 
@@ -296,7 +313,14 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
         kept.push_back(c.onset);
     }
     std::sort(kept.begin(), kept.end(), [](const auto& x, const auto& y) { return x.time < y.time; });
+    return kept;
+}
 
+std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
+                                              const std::optional<TempoEstimator::BeatGrid>& grid,
+                                              Difficulty difficulty) {
+    std::vector<Hit> notes;
+    const std::vector<OnsetDetector::Onset> kept = ChooseOnsets(a, grid, difficulty);
     const double beat = grid ? grid->period : 0.5;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         Hit h;
@@ -306,7 +330,14 @@ std::vector<Hit> AudioChartMaker::ChooseNotes(const OnsetDetector::Analysis& a,
         const double next = i + 1 < kept.size() ? kept[i + 1].time : a.seconds;
         const double room = next - kHoldRest - h.start;
         const double minHold = std::max(kMinHoldSeconds, kMinHoldBeats * beat);
-        if (room >= minHold && a.frameSeconds > 0) {
+        if (difficulty != Difficulty::Hard) {
+            // A note of the tune is held as long as its pitch sounds; the beat's fills are taps.
+            const double end = h.start + std::min(room, kept[i].sustain);
+            if (kept[i].melody >= kTuneRiseOnBeat && end - h.start >= kMinTuneHold) {
+                h.held = true;
+                h.end = end;
+            }
+        } else if (room >= minHold && a.frameSeconds > 0) {
             // The hit's energy, just after it, kept at a share of itself for how long?
             const auto first = static_cast<std::size_t>(std::max(0.0, h.start / a.frameSeconds));
             float peak = 0;

@@ -14,9 +14,9 @@
 namespace Quillfen::SongImport {
 
 // A chart of our own made from a song's audio alone: taps on its onsets (on the beat grid where
-// the music has one), held notes where a hit's energy is sustained, a colour switch where the
-// sound of the song changes, as many notes as the difficulty asks for and a road speed chosen
-// from the tempo. The chart then goes through the same verdict and verification as any import.
+// the music has one), held notes where a note of the tune (at hard, a hit's energy) is sustained,
+// a colour switch where the sound of the song changes, as many notes as the difficulty asks for
+// and a road speed chosen from the tempo. The chart then goes through the same verdict and verification as any import.
 class AudioChartMaker {
 public:
     enum class Difficulty { Easy, Normal, Hard };
@@ -52,6 +52,10 @@ public:
                      Result& out, std::string& error, const std::function<void(double)>& progress = {});
 
     // The steps, for tests and tools.
+    // The onsets the notes are made of (snapped to the grid), in time order.
+    static std::vector<OnsetDetector::Onset> ChooseOnsets(const OnsetDetector::Analysis& analysis,
+                                                          const std::optional<TempoEstimator::BeatGrid>& grid,
+                                                          Difficulty difficulty);
     static std::vector<Corvala::ImportedChart::HitObject> ChooseNotes(const OnsetDetector::Analysis& analysis,
                                                                       const std::optional<TempoEstimator::BeatGrid>& grid,
                                                                       Difficulty difficulty);

@@ -31,6 +31,10 @@ constexpr int kPitchFrame = 2048, kPitchHop = 256, kPitches = 42, kPartials = 6;
 constexpr int kLowestPitch = 60;
 constexpr double kPitchSpan = 0.035;
 constexpr float kSalienceFloor = 0.1f;
+// A note of the tune sounds on while its salience stays within this of its level just after the
+// onset and of the loudest pitch's (log ratio: about a quarter), for this long at most.
+constexpr float kSustainDrop = 1.3f;
+constexpr double kLongestSustain = 4.0;
 
 std::vector<float> Mono(const std::vector<float>& interleaved, int channels, int sampleRate, int& rate) {
     const int factor = std::max(1, sampleRate / OnsetDetector::TargetRate);
@@ -341,6 +345,18 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
                                     before[top] / static_cast<double>(lastBefore + 1 - firstBefore);
                 o.melody = static_cast<float>(std::max(0.0, rise));
                 o.melodyPitch = kLowestPitch + static_cast<int>(top);
+                // The note sounds on while its pitch stays near its level just after the onset
+                // and near the loudest pitch (the next note of the tune takes over).
+                const double level = after[top] / static_cast<double>(span);
+                std::size_t k = firstAfter + span;
+                const std::size_t longest =
+                    std::min(pframes, k + static_cast<std::size_t>(kLongestSustain * a.rate / hop));
+                for (; k < longest; ++k) {
+                    const float* row = salience.data() + k * kPitches;
+                    if (row[top] < level - kSustainDrop || row[top] < *std::max_element(row, row + kPitches) - kSustainDrop)
+                        break;
+                }
+                o.sustain = static_cast<double>(k - firstAfter) * hop / a.rate;
             }
         }
     }

@@ -71,13 +71,14 @@ struct SongCase {
 
 // The hand-made charts are a thinned pick of the song's lead melody, snares and bar kicks, so no
 // chart of the audio alone can meet them note for note: even the composition's own melody notes
-// are in them only two times out of three to nine out of ten. Normal and easy follow the tune and
-// thin it much as they do, though more sparsely (about 0.8 and 0.65 notes a second against their
-// 1.2 to 2). The bounds guard what is reached.
+// are in them only two times out of three to nine out of ten. Normal follows the tune and thins it
+// much as they do, though more sparsely (about 0.8 notes a second against their 1.2 to 2); easy
+// keeps the clearest three in four of normal's notes. The bounds guard what is reached.
 class PackagedSongs : public testing::TestWithParam<SongCase> {};
 
 TEST_P(PackagedSongs, NotesFromTheAudioMeetTheHandMadeChart) {
     const SongCase c = GetParam();
+    std::size_t easyNotes = 0;
     for (auto [d, floor] : {std::pair{AudioChartMaker::Difficulty::Easy, c.easy},
                             std::pair{AudioChartMaker::Difficulty::Normal, c.normal}}) {
         const Figure f = Compare(c.song, d);
@@ -87,14 +88,16 @@ TEST_P(PackagedSongs, NotesFromTheAudioMeetTheHandMadeChart) {
         EXPECT_GE(f.Share(), floor) << AudioChartMaker::Name(d);
         // Where a note meets one of the chart, it is on the same hit (the tape song wobbles a little).
         EXPECT_LT(f.worstNear, 0.045);
+        if (d == AudioChartMaker::Difficulty::Easy) easyNotes = f.generated;
+        else EXPECT_GE(f.generated * 4, easyNotes * 5) << "normal is not clearly denser than easy";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, PackagedSongs,
-                         testing::Values(SongCase{"broken_circuit", 0.66, 0.76}, SongCase{"circuit_runner", 0.82, 0.80},
-                                         SongCase{"floor_lights", 0.66, 0.67}, SongCase{"neon_drive", 0.65, 0.67},
-                                         SongCase{"pixel_quest", 0.76, 0.74}, SongCase{"rainy_tape", 0.74, 0.72},
-                                         SongCase{"star_cartridge", 0.79, 0.72}, SongCase{"sunset_arcade", 0.75, 0.77}),
+                         testing::Values(SongCase{"broken_circuit", 0.75, 0.76}, SongCase{"circuit_runner", 0.82, 0.80},
+                                         SongCase{"floor_lights", 0.78, 0.67}, SongCase{"neon_drive", 0.67, 0.67},
+                                         SongCase{"pixel_quest", 0.78, 0.74}, SongCase{"rainy_tape", 0.76, 0.72},
+                                         SongCase{"star_cartridge", 0.83, 0.72}, SongCase{"sunset_arcade", 0.88, 0.77}),
                          [](const auto& info) { return std::string(info.param.song); });
 
 }  // namespace

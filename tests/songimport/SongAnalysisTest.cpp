@@ -240,6 +240,65 @@ TEST(SongAnalysis, WhereTheTuneRestsTheKickAndSnareFillInNotTheHats) {
     EXPECT_EQ(offBeat, 0u);
 }
 
+TEST(SongAnalysis, EasyIsNormalWithFewerNotesTheBeatsFillsGoingFirst) {
+    // A tune over the first ten of a drum kit's thirty seconds: normal fills the rest with the beat.
+    std::vector<double> melody;
+    for (int i = 0; i < 20; ++i) melody.push_back(0.5 + i * 0.5);
+    const auto a = Analyse(SongImportTest::Mix(SongImportTest::Tune(melody, 0.3, 30, 0.3f),
+                                               SongImportTest::Drums(120, 30, {0, 2}, 0.8f)));
+    const auto grid = TempoEstimator::Estimate(a);
+    ASSERT_TRUE(grid);
+    const auto normal = AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Normal);
+    const auto easy = AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Easy);
+    auto tuneNotes = [](const auto& notes) {
+        return std::count_if(notes.begin(), notes.end(), [](const auto& n) { return n.start < 10.5; });
+    };
+    ASSERT_GT(normal.size(), tuneNotes(normal) + 5u);
+    EXPECT_LE(easy.size() * 4, normal.size() * 3);
+    for (const auto& n : easy)
+        EXPECT_TRUE(std::any_of(normal.begin(), normal.end(), [&](const auto& m) { return std::abs(m.start - n.start) < 1e-6; }))
+            << n.start;
+    EXPECT_EQ(tuneNotes(easy), tuneNotes(normal));
+}
+
+TEST(SongAnalysis, ANoteOfTheTuneThatSoundsOnIsHeldAndAShortOneIsATap) {
+    // Every two seconds a note of 1.4 s, then one of 0.25 s half a second before the next long one,
+    // over a drum kit at 120 BPM: the drums' hits die away, the tune's long notes do not.
+    std::vector<double> longNotes, shortNotes;
+    for (int k = 0; k < 14; ++k) {
+        longNotes.push_back(1.0 + 2.0 * k);
+        shortNotes.push_back(2.5 + 2.0 * k);
+    }
+    const auto a = Analyse(SongImportTest::Mix(
+        SongImportTest::Mix(SongImportTest::Tune(longNotes, 1.4, 30, 0.3f), SongImportTest::Tune(shortNotes, 0.25, 30, 0.3f)),
+        SongImportTest::Drums(120, 30, {0, 2}, 0.3f)));
+    const auto grid = TempoEstimator::Estimate(a);
+    for (auto d : {AudioChartMaker::Difficulty::Easy, AudioChartMaker::Difficulty::Normal}) {
+        SCOPED_TRACE(AudioChartMaker::Name(d));
+        std::size_t held = 0, taps = 0, other = 0;  // other: held notes off the tune
+        const auto notes = AudioChartMaker::ChooseNotes(a, grid, d);
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            const auto& n = notes[i];
+            // A hold leaves a rest before the next note.
+            if (i + 1 < notes.size()) EXPECT_LE(n.end, notes[i + 1].start - 0.3 + 1e-6);
+            auto near = [&](const std::vector<double>& times) {
+                return std::any_of(times.begin(), times.end(), [&](double t) { return std::abs(n.start - t) < 0.03; });
+            };
+            if (near(longNotes)) {
+                // Held while it sounds, or until the rest before the next note.
+                held += n.held && n.end - n.start > 1.0 && n.end - n.start < 1.45;
+            } else if (near(shortNotes)) {
+                taps += !n.held;
+            } else {
+                other += n.held;  // the beat's fills are taps
+            }
+        }
+        EXPECT_GE(held, 13u);
+        EXPECT_EQ(other, 0u);
+        if (d == AudioChartMaker::Difficulty::Normal) EXPECT_GE(taps, 13u);
+    }
+}
+
 TEST(SongAnalysis, QuietPassagesKeepTheirNotesFurtherApart) {
     // Loud, quieter, loud: the gap stretches by the square of how much quieter, up to twice.
     struct Case {
