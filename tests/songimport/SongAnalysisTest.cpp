@@ -280,7 +280,9 @@ TEST(SongAnalysis, ANoteOfTheTuneThatSoundsOnIsHeldAndAShortOneIsATap) {
         for (std::size_t i = 0; i < notes.size(); ++i) {
             const auto& n = notes[i];
             // A hold leaves a rest before the next note.
-            if (i + 1 < notes.size()) EXPECT_LE(n.end, notes[i + 1].start - 0.3 + 1e-6);
+            if (i + 1 < notes.size()) {
+                EXPECT_LE(n.end, notes[i + 1].start - 0.3 + 1e-6);
+            }
             auto near = [&](const std::vector<double>& times) {
                 return std::any_of(times.begin(), times.end(), [&](double t) { return std::abs(n.start - t) < 0.03; });
             };
@@ -295,7 +297,9 @@ TEST(SongAnalysis, ANoteOfTheTuneThatSoundsOnIsHeldAndAShortOneIsATap) {
         }
         EXPECT_GE(held, 13u);
         EXPECT_EQ(other, 0u);
-        if (d == AudioChartMaker::Difficulty::Normal) EXPECT_GE(taps, 13u);
+        if (d == AudioChartMaker::Difficulty::Normal) {
+            EXPECT_GE(taps, 13u);
+        }
     }
 }
 
