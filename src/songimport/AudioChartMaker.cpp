@@ -28,7 +28,7 @@ Density DensityOf(AudioChartMaker::Difficulty d) {
         case AudioChartMaker::Difficulty::Easy:
             return {0.7, 0, 0, Density::Pick::FewerNormal, false};  // the gap and strength are normal's
         case AudioChartMaker::Difficulty::Normal:
-            return {1.2, 0.35, 0.12, Density::Pick::TuneWalk, true};
+            return {1.2, 0.3, 0.12, Density::Pick::TuneWalk, true};
         case AudioChartMaker::Difficulty::Hard:
             break;
     }
@@ -43,14 +43,16 @@ constexpr double kShareOfNormal = 0.75;
 constexpr double kContextSeconds = 1.5;
 // What a drum hit counts against a note of the tune, each to the loudest of its kind around.
 constexpr double kDrumShare = 0.25;
-// Quieter passages (an intro, a break) keep their notes further apart, up to twice the gap, by
-// the square of how much quieter than the song's loud parts they are.
+// Quieter passages (a verse, an intro, a break) keep their notes further apart, up to two and a
+// half times the gap, by the cube of how much quieter than the song's loud parts they are: the
+// loudest passages (a chorus) are the densest.
 constexpr double kLoudnessSeconds = 2.0, kLoudnessBlock = 0.25;
-constexpr double kMaxGapStretch = 2.0;
+constexpr double kMaxGapStretch = 2.5;
 // A note of the tune: its pitch's salience rose this much (log ratio: about 2.7 times on a beat,
 // where the ear expects one; 3.7 times between beats).
 constexpr float kTuneRise = 1.3f, kTuneRiseOnBeat = 1.0f;
-// Where the tune rests this many beats, the beat's hits (this share of the strongest around) fill in.
+// Where the tune rests this many beats, the beat's hits (this share of the strongest around) fill in,
+// on the bar's first and middle beats only: the other beats' hits are mostly the drums' busywork.
 constexpr double kTuneRestBeats = 1.5;
 constexpr double kFillStrength = 0.3;
 
@@ -119,8 +121,8 @@ void KeepClearest(std::vector<OnsetDetector::Onset>& notes, std::size_t most) {
 
 // The tune as a player would sing it: every note of it in time order, each kept when it comes at
 // least the gap after the last one kept (the first note of a run, then the next that can be
-// played), on the beat grid where there is one. Where the tune rests a beat and a half, the beat's
-// strong hits fill in, strongest first, keeping the gap.
+// played), on the beat grid where there is one. Where the tune rests a beat and a half, the strong
+// hits on the bar's first and middle beats fill in, strongest first, keeping the gap.
 std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
                                               const std::optional<TempoEstimator::BeatGrid>& grid, int barPhase,
                                               float minStrength, std::size_t most,
@@ -151,7 +153,7 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
         // The beat is the kick's and the snare's, not the hats'.
         if (o.strength <= 0 || o.strength < minStrength || o.band == OnsetDetector::Bands - 1) continue;
         const double place = PlaceWeight(o.time, grid, barPhase);
-        if (grid && place < kBeatWeight) continue;
+        if (grid && place < kHalfBarWeight) continue;
         while (a.onsets[lo].time < o.time - kContextSeconds) ++lo;
         while (hi < a.onsets.size() && a.onsets[hi].time <= o.time + kContextSeconds) ++hi;
         float strongest = 0;
@@ -232,7 +234,7 @@ std::vector<double> AudioChartMaker::GapStretch(const OnsetDetector::Analysis& a
     stretch.resize(n);
     for (std::size_t f = 0; f < n; ++f) {
         const double ratio = *loud / std::max(1e-9, level[f / perBlock]);
-        stretch[f] = std::clamp(ratio * ratio, 1.0, kMaxGapStretch);
+        stretch[f] = std::clamp(ratio * ratio * ratio, 1.0, kMaxGapStretch);
     }
     return stretch;
 }

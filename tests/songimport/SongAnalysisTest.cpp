@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "SongImportSignals.h"
@@ -240,6 +241,28 @@ TEST(SongAnalysis, WhereTheTuneRestsTheKickAndSnareFillInNotTheHats) {
     EXPECT_EQ(offBeat, 0u);
 }
 
+TEST(SongAnalysis, TheBeatFillsInOnTheBarsFirstAndMiddleBeatsOnly) {
+    // Thirty seconds of equal kicks on every beat at 90 BPM and no tune: there is room for a note on
+    // most beats, yet the fills take the bar's first and third beats only.
+    OnsetDetector::Analysis a;
+    a.seconds = 30;
+    TempoEstimator::BeatGrid grid;
+    grid.period = 2.0 / 3;
+    grid.phase = 0.5;
+    for (int k = 0; grid.phase + k * grid.period < 29.5; ++k) {
+        OnsetDetector::Onset o;
+        o.time = grid.phase + k * grid.period;
+        o.strength = k % 4 == 0 ? 1.0f : 0.9f;  // the bar's first beat a little louder
+        o.bandStrength = {o.strength, 0, 0};
+        a.onsets.push_back(o);
+    }
+    std::array<std::size_t, 2> byParity{};
+    for (const auto& o : AudioChartMaker::ChooseOnsets(a, grid, AudioChartMaker::Difficulty::Normal))
+        ++byParity[static_cast<std::size_t>(std::llround((o.time - grid.phase) / grid.period) % 2)];
+    EXPECT_GE(byParity[0], 20u);
+    EXPECT_EQ(byParity[1], 0u);
+}
+
 TEST(SongAnalysis, EasyIsNormalWithFewerNotesTheBeatsFillsGoingFirst) {
     // A tune over the first ten of a drum kit's thirty seconds: normal fills the rest with the beat.
     std::vector<double> melody;
@@ -304,12 +327,12 @@ TEST(SongAnalysis, ANoteOfTheTuneThatSoundsOnIsHeldAndAShortOneIsATap) {
 }
 
 TEST(SongAnalysis, QuietPassagesKeepTheirNotesFurtherApart) {
-    // Loud, quieter, loud: the gap stretches by the square of how much quieter, up to twice.
+    // Loud, quieter, loud: the gap stretches by the cube of how much quieter, up to two and a half times.
     struct Case {
         float gain;
         double stretch;
     };
-    for (const Case c : {Case{1.0f, 1.0}, Case{0.8f, 1.5625}, Case{0.5f, 2.0}, Case{0.1f, 2.0}}) {
+    for (const Case c : {Case{1.0f, 1.0}, Case{0.9f, 1.3717}, Case{0.8f, 1.9531}, Case{0.5f, 2.5}, Case{0.1f, 2.5}}) {
         SCOPED_TRACE(c.gain);
         const Signal s = SongImportTest::Levels({1.0f, c.gain, 1.0f}, 30);
         const auto a = Analyse(s);
