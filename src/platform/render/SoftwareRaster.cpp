@@ -175,27 +175,31 @@ Formula UnscaledFormula(SoftwareRaster::Layout layout, const Modulation& m, bool
     return layout == SoftwareRaster::Layout::Argb ? Formula::Shifted : Formula::Packed;
 }
 
-// The same arithmetic over runs of pixels, four at a time in 16-bit lanes where SSE2 is there:
-// x / 255 is (x + 1 + (x >> 8)) >> 8 exactly for every product of two bytes.
+// The same arithmetic over runs of pixels, four at a time in 16-bit lanes where SSE2 is there.
 u32 Pack(const Modulation& m) {
     return Join(m.alpha ? m.a : 255, m.color ? m.r : 255, m.color ? m.g : 255, m.color ? m.b : 255);
 }
 
 #if defined(__SSE2__)
 inline __m128i Div255(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    // x * 0x8081 >> 23 is x / 255 exactly for every product of two bytes.
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // Generic() for two pixels in 16-bit lanes (B, G, R, A each), the modulation in the same lanes
-// (255 where there is none; `plain`: 255 in all of them).
-inline __m128i Generic2(__m128i s, __m128i m, __m128i d, bool blend, bool plain) {
+// (255 where there is none; `plain`: 255 in all of them; `dark`: 0 in the colours).
+inline __m128i Generic2(__m128i s, __m128i m, __m128i d, bool blend, bool plain, bool dark) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    // Modulated by black, only the alpha is left (and nothing to premultiply).
+    if (dark) s = _mm_and_si128(s, alphaLanes);
     if (!plain) s = Div255(_mm_mullo_epi16(s, m));
     if (!blend) return s;
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     // Colours premultiplied by the alpha; the alpha itself stays.
-    const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
-    s = Div255(_mm_mullo_epi16(s, by));
+    if (!dark) {
+        const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
+        s = Div255(_mm_mullo_epi16(s, by));
+    }
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
     return _mm_add_epi16(s, Div255(_mm_mullo_epi16(d, keep)));
 }
@@ -220,6 +224,7 @@ void GenericSpan(u32* dst, const u32* src, const u32* mods, u32 mod, int n, bool
     const int faint = mods != nullptr ? 0 : modAlpha == 0 ? 255 : static_cast<int>(254 / modAlpha);
     const __m128i faintest = _mm_set1_epi32(faint);
     const __m128i opaque = _mm_set1_epi32(255);
+    const bool dark = mods == nullptr && (mod & 0xffffffu) == 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i alpha = _mm_srli_epi32(s, 24);
@@ -236,8 +241,8 @@ void GenericSpan(u32* dst, const u32* src, const u32* mods, u32 mod, int n, bool
             mlo = _mm_unpacklo_epi8(m, zero);
             mhi = _mm_unpackhi_epi8(m, zero);
         }
-        const __m128i lo = Generic2(_mm_unpacklo_epi8(s, zero), mlo, _mm_unpacklo_epi8(d, zero), blend, plain);
-        const __m128i hi = Generic2(_mm_unpackhi_epi8(s, zero), mhi, _mm_unpackhi_epi8(d, zero), blend, plain);
+        const __m128i lo = Generic2(_mm_unpacklo_epi8(s, zero), mlo, _mm_unpacklo_epi8(d, zero), blend, plain, dark);
+        const __m128i hi = Generic2(_mm_unpackhi_epi8(s, zero), mhi, _mm_unpackhi_epi8(d, zero), blend, plain, dark);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
     }
 #endif
