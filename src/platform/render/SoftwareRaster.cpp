@@ -37,6 +37,8 @@ int ToTexel(float uv, int size) {
 }
 
 i64 FloorDiv(i64 a, i64 b) {
+    // Most steps here are smaller than their divisor: those need no division.
+    if (b > 0 && a >= -b && a < b) return a < 0 ? -1 : 0;
     i64 q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
@@ -311,7 +313,13 @@ void ShiftedFill(u32* dst, u32 colour, int n) {
                          _mm_packus_epi16(two(_mm_unpacklo_epi8(d, zero)), two(_mm_unpackhi_epi8(d, zero))));
     }
 #endif
-    for (; i < n; ++i) dst[i] = Shifted(colour, dst[i]);
+    // Short rows are mostly this tail: the shares are worked out already.
+    const u32 sa = (255 * a) >> 8, sr = (s.r * a) >> 8, sg = (s.g * a) >> 8, sb = (s.b * a) >> 8;
+    for (; i < n; ++i) {
+        const Argb d = Split(dst[i]);
+        dst[i] = Join(std::min<u32>(255, sa + ((d.a * keep) >> 8)), std::min<u32>(255, sr + ((d.r * keep) >> 8)),
+                      std::min<u32>(255, sg + ((d.g * keep) >> 8)), std::min<u32>(255, sb + ((d.b * keep) >> 8)));
+    }
 }
 
 // A row's texels from the quotients of its two coordinates, each cut to the picture.
