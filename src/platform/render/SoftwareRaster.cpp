@@ -37,16 +37,14 @@ int ToTexel(float uv, int size) {
 }
 
 i64 FloorDiv(i64 a, i64 b) {
+    // Most steps here are smaller than their divisor: those need no division.
+    if (b > 0 && a >= -b && a < b) return a < 0 ? -1 : 0;
     i64 q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
 }
 
-i64 CeilDiv(i64 a, i64 b) {
-    return -FloorDiv(-a, b);
-}
-
-// A quotient num / den stepped along a row exactly: the integer part and the remainder.
+// A quotient num / den stepped exactly: the integer part and the remainder (0 <= r < den).
 struct Stepper {
     i64 q = 0, r = 0, dq = 0, dr = 0, den = 1;
     void Start(i64 num, i64 step, i64 d) {
@@ -65,6 +63,42 @@ struct Stepper {
         r -= carry * den;
     }
     bool Constant() const { return dq == 0 && dr == 0; }
+};
+
+// A value interpolated over a triangle, num(row, x) / den, kept at the start of the row's span as
+// the rows go down: moving there costs no division unless the span jumps far.
+struct Interpolated {
+    Stepper at;  // at (row, x); its step is the one along x
+    i64 dqY = 0, drY = 0;
+    int row = 0, x = 0;
+    void Start(i64 num, i64 stepX, i64 stepY, i64 den) {
+        at.Start(stepY, stepX, den);
+        dqY = at.q;
+        drY = at.r;
+        at.q = FloorDiv(num, den);
+        at.r = num - at.q * den;
+    }
+    // The value at (toRow, toX), to be stepped along x from there.
+    const Stepper& MoveTo(int toRow, int toX) {
+        const i64 rows = toRow - row, cols = toX - x;
+        row = toRow;
+        x = toX;
+        at.q += rows * dqY + cols * at.dq;
+        at.r += rows * drY + cols * at.dr;
+        if (at.r >= at.den) {
+            if (at.r < 2 * at.den) {
+                at.r -= at.den;
+                ++at.q;
+                return at;
+            }
+        } else if (at.r >= 0) {
+            return at;
+        }
+        const i64 k = FloorDiv(at.r, at.den);
+        at.q += k;
+        at.r -= k * at.den;
+        return at;
+    }
 };
 
 struct Argb {
@@ -143,27 +177,31 @@ Formula UnscaledFormula(SoftwareRaster::Layout layout, const Modulation& m, bool
     return layout == SoftwareRaster::Layout::Argb ? Formula::Shifted : Formula::Packed;
 }
 
-// The same arithmetic over runs of pixels, four at a time in 16-bit lanes where SSE2 is there:
-// x / 255 is (x + 1 + (x >> 8)) >> 8 exactly for every product of two bytes.
+// The same arithmetic over runs of pixels, four at a time in 16-bit lanes where SSE2 is there.
 u32 Pack(const Modulation& m) {
     return Join(m.alpha ? m.a : 255, m.color ? m.r : 255, m.color ? m.g : 255, m.color ? m.b : 255);
 }
 
 #if defined(__SSE2__)
 inline __m128i Div255(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    // x * 0x8081 >> 23 is x / 255 exactly for every product of two bytes.
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // Generic() for two pixels in 16-bit lanes (B, G, R, A each), the modulation in the same lanes
-// (255 where there is none).
-inline __m128i Generic2(__m128i s, __m128i m, __m128i d, bool blend) {
-    s = Div255(_mm_mullo_epi16(s, m));
+// (255 where there is none; `plain`: 255 in all of them; `dark`: 0 in the colours).
+inline __m128i Generic2(__m128i s, __m128i m, __m128i d, bool blend, bool plain, bool dark) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    // Modulated by black, only the alpha is left (and nothing to premultiply).
+    if (dark) s = _mm_and_si128(s, alphaLanes);
+    if (!plain) s = Div255(_mm_mullo_epi16(s, m));
     if (!blend) return s;
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     // Colours premultiplied by the alpha; the alpha itself stays.
-    const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
-    s = Div255(_mm_mullo_epi16(s, by));
+    if (!dark) {
+        const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, _mm_set1_epi16(255)));
+        s = Div255(_mm_mullo_epi16(s, by));
+    }
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
     return _mm_add_epi16(s, Div255(_mm_mullo_epi16(d, keep)));
 }
@@ -173,15 +211,31 @@ inline __m128i Generic2(__m128i s, __m128i m, __m128i d, bool blend) {
 // or one for all (`mods` null).
 void GenericSpan(u32* dst, const u32* src, const u32* mods, u32 mod, int n, bool blend) {
     int i = 0;
+    // One modulation of 255 in every channel changes nothing (x * 255 / 255 is x).
+    const bool plain = mods == nullptr && mod == 0xffffffffu;
+    if (plain && !blend) {
+        std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+        return;
+    }
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi32(static_cast<int>(mod));
     const __m128i m0 = _mm_unpacklo_epi8(one, zero);
-    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    // Texels whose alpha, modulated, is 0 blend to nothing: those of alpha * a < 255.
+    const u32 modAlpha = mod >> 24;
+    const int faint = mods != nullptr ? 0 : modAlpha == 0 ? 255 : static_cast<int>(254 / modAlpha);
+    const __m128i faintest = _mm_set1_epi32(faint);
+    const __m128i opaque = _mm_set1_epi32(255);
+    const bool dark = mods == nullptr && (mod & 0xffffffu) == 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        // Four clear texels blend to nothing.
-        if (blend && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), zero)) == 0xffff) continue;
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        if (blend && _mm_movemask_epi8(_mm_cmpgt_epi32(alpha, faintest)) == 0) continue;
+        // Four opaque texels without modulation cover what was there.
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         __m128i mlo = m0, mhi = m0;
         if (mods != nullptr) {
@@ -189,8 +243,8 @@ void GenericSpan(u32* dst, const u32* src, const u32* mods, u32 mod, int n, bool
             mlo = _mm_unpacklo_epi8(m, zero);
             mhi = _mm_unpackhi_epi8(m, zero);
         }
-        const __m128i lo = Generic2(_mm_unpacklo_epi8(s, zero), mlo, _mm_unpacklo_epi8(d, zero), blend);
-        const __m128i hi = Generic2(_mm_unpackhi_epi8(s, zero), mhi, _mm_unpackhi_epi8(d, zero), blend);
+        const __m128i lo = Generic2(_mm_unpacklo_epi8(s, zero), mlo, _mm_unpacklo_epi8(d, zero), blend, plain, dark);
+        const __m128i hi = Generic2(_mm_unpackhi_epi8(s, zero), mhi, _mm_unpackhi_epi8(d, zero), blend, plain, dark);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
     }
 #endif
@@ -230,6 +284,69 @@ void ShiftedSpan(u32* dst, const u32* src, int n) {
     }
 #endif
     for (; i < n; ++i) dst[i] = Shifted(src[i], dst[i]);
+}
+
+// dst[i] = Shifted(colour, dst[i]) for one colour: its share of each channel worked out once.
+void ShiftedFill(u32* dst, u32 colour, int n) {
+    const u32 a = colour >> 24;
+    if (a == 0) return;
+    if (a == 255) {
+        std::fill_n(dst, n, colour);
+        return;
+    }
+    const Argb s = Split(colour);
+    const u32 keep = 255 - a;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i share = _mm_set_epi16(static_cast<short>((255 * a) >> 8), static_cast<short>((s.r * a) >> 8),
+                                        static_cast<short>((s.g * a) >> 8), static_cast<short>((s.b * a) >> 8),
+                                        static_cast<short>((255 * a) >> 8), static_cast<short>((s.r * a) >> 8),
+                                        static_cast<short>((s.g * a) >> 8), static_cast<short>((s.b * a) >> 8));
+    const __m128i kept = _mm_set1_epi16(static_cast<short>(keep)), full = _mm_set1_epi16(255);
+    auto two = [&](__m128i d) {
+        return _mm_min_epi16(full, _mm_add_epi16(share, _mm_srli_epi16(_mm_mullo_epi16(d, kept), 8)));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_packus_epi16(two(_mm_unpacklo_epi8(d, zero)), two(_mm_unpackhi_epi8(d, zero))));
+    }
+#endif
+    // Short rows are mostly this tail: the shares are worked out already.
+    const u32 sa = (255 * a) >> 8, sr = (s.r * a) >> 8, sg = (s.g * a) >> 8, sb = (s.b * a) >> 8;
+    for (; i < n; ++i) {
+        const Argb d = Split(dst[i]);
+        dst[i] = Join(std::min<u32>(255, sa + ((d.a * keep) >> 8)), std::min<u32>(255, sr + ((d.r * keep) >> 8)),
+                      std::min<u32>(255, sg + ((d.g * keep) >> 8)), std::min<u32>(255, sb + ((d.b * keep) >> 8)));
+    }
+}
+
+// A row's texels from the quotients of its two coordinates, each cut to the picture.
+void TexelsCut(u32* out, int n, Stepper xs, Stepper xt, const u32* base, int tw, int th) {
+    for (int i = 0; i < n; ++i) {
+        const i64 sx = std::clamp<i64>(xs.q, 0, tw - 1), sy = std::clamp<i64>(xt.q, 0, th - 1);
+        out[i] = base[static_cast<std::size_t>(sy) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(sx)];
+        xs.Next();
+        xt.Next();
+    }
+}
+
+// The same for coordinates known to stay inside the picture: one index stepped by both carries.
+void TexelsInside(u32* out, int n, const Stepper& xs, const Stepper& xt, const u32* base, int tw) {
+    i64 at = xt.q * tw + xs.q;
+    const i64 step = xt.dq * tw + xs.dq;
+    i64 rs = xs.r, rt = xt.r;
+    const i64 drs = xs.dr, drt = xt.dr, dens = xs.den, dent = xt.den;
+    for (int i = 0; i < n; ++i) {
+        out[i] = base[at];
+        rs += drs;
+        rt += drt;
+        const i64 cs = rs >= dens ? 1 : 0, ct = rt >= dent ? tw : 0;
+        rs -= cs != 0 ? dens : 0;
+        rt -= ct != 0 ? dent : 0;
+        at += step + cs + ct;
+    }
 }
 
 SoftwareRaster::Rect Intersect(const SoftwareRaster::Rect& a, const SoftwareRaster::Rect& b) {
@@ -672,6 +789,8 @@ void SoftwareRaster::Triangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const 
     // Texels: SDL cuts each coordinate to a texel and pulls those on the far edge in by one.
     i64 s[3] = {0, 0, 0}, t[3] = {0, 0, 0};
     Modulation m;
+    // Every vertex's texel inside the picture: so are those of the pixels between them.
+    bool inside = false;
     if (picture != nullptr) {
         for (int i = 0; i < 3; ++i) {
             s[i] = ToTexel(v[i]->tex_coord.x, picture->w);
@@ -683,6 +802,8 @@ void SoftwareRaster::Triangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const 
             if (sMax > sMin && s[i] == sMax) --s[i];
             if (tMax > tMin && t[i] == tMax) --t[i];
         }
+        inside = std::min({s[0], s[1], s[2]}) >= 0 && std::max({s[0], s[1], s[2]}) < picture->w &&
+                 std::min({t[0], t[1], t[2]}) >= 0 && std::max({t[0], t[1], t[2]}) < picture->h;
         m.color = !(c[0].r == 255 && c[1].r == 255 && c[2].r == 255 && c[0].g == 255 && c[1].g == 255 &&
                     c[2].g == 255 && c[0].b == 255 && c[1].b == 255 && c[2].b == 255);
         m.alpha = c[0].a != 255 || c[1].a != 255 || c[2].a != 255;
@@ -692,83 +813,108 @@ void SoftwareRaster::Triangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const 
         m.a = c[0].a;
     }
     // A value interpolated over the triangle: the numerator for vertex values q0, q1, q2 at the
-    // edge functions w0, w1 (w2 = area - w0 - w1).
-    auto numerator = [&](i64 w0, i64 w1, i64 q0, i64 q1, i64 q2) { return w0 * (q0 - q2) + w1 * (q1 - q2) + area * q2; };
-    auto step = [&](i64 q0, i64 q1, i64 q2) { return stepX[0] * (q0 - q2) + stepX[1] * (q1 - q2); };
+    // edge functions w0, w1 (w2 = area - w0 - w1), at the box's first pixel, and its steps.
+    auto value = [&](i64 q0, i64 q1, i64 q2) {
+        Interpolated v;
+        v.Start(rowW[0] * (q0 - q2) + rowW[1] * (q1 - q2) + area * q2, stepX[0] * (q0 - q2) + stepX[1] * (q1 - q2),
+                stepY[0] * (q0 - q2) + stepY[1] * (q1 - q2), area);
+        return v;
+    };
+    // Each edge's bound on the row's span, stepped down the rows: the first pixel inside for an
+    // edge that rises along x, the last one for one that falls (ceil(-w / sx), floor(w / -sx)).
+    Stepper bound[3];
+    for (int e = 0; e < 3; ++e) {
+        const i64 w = rowW[e] + bias[e];
+        if (stepX[e] > 0)
+            bound[e].Start(-w + stepX[e] - 1, -stepY[e], stepX[e]);
+        else if (stepX[e] < 0)
+            bound[e].Start(w, stepY[e], -stepX[e]);
+    }
 
     const u32 flat = Join(c[0].a, c[0].r, c[0].g, c[0].b);
     static thread_local std::vector<u32> span, mods;
     const std::vector<u32>* texels = picture != nullptr ? picture->pixels.get() : nullptr;
     const int tw = picture != nullptr ? picture->w : 0, th = picture != nullptr ? picture->h : 0;
+    Interpolated cr, cg, cb, ca, ss, st;
+    if (!uniform) {
+        cr = value(c[0].r, c[1].r, c[2].r);
+        cg = value(c[0].g, c[1].g, c[2].g);
+        cb = value(c[0].b, c[1].b, c[2].b);
+        ca = value(c[0].a, c[1].a, c[2].a);
+    }
+    if (texels != nullptr) {
+        ss = value(s[0], s[1], s[2]);
+        st = value(t[0], t[1], t[2]);
+    }
 
     for (int row = 0; row < box.h; ++row) {
         // The span of this row inside all three edges.
         i64 lo = 0, hi = box.w - 1;
-        for (int e = 0; e < 3 && lo <= hi; ++e) {
-            const i64 w = rowW[e] + bias[e];
+        for (int e = 0; e < 3; ++e) {
             if (stepX[e] == 0) {
-                if (w < 0) hi = -1;
+                if (rowW[e] + bias[e] < 0) hi = -1;
             } else if (stepX[e] > 0) {
-                lo = std::max(lo, CeilDiv(-w, stepX[e]));
+                lo = std::max(lo, bound[e].q);
             } else {
-                hi = std::min(hi, FloorDiv(w, -stepX[e]));
+                hi = std::min(hi, bound[e].q);
             }
+            if (stepX[e] != 0) bound[e].Next();
         }
         if (lo <= hi) {
             u32* dst = m_pixels + static_cast<std::size_t>(box.y + row) * m_pitch + box.x;
-            const i64 w0 = rowW[0] + stepX[0] * lo, w1 = rowW[1] + stepX[1] * lo;
-            Stepper cr, cg, cb, ca;
+            const int x0 = static_cast<int>(lo);
+            Stepper sr, sg, sb, sa;
             if (!uniform) {
-                cr.Start(numerator(w0, w1, c[0].r, c[1].r, c[2].r), step(c[0].r, c[1].r, c[2].r), area);
-                cg.Start(numerator(w0, w1, c[0].g, c[1].g, c[2].g), step(c[0].g, c[1].g, c[2].g), area);
-                cb.Start(numerator(w0, w1, c[0].b, c[1].b, c[2].b), step(c[0].b, c[1].b, c[2].b), area);
-                ca.Start(numerator(w0, w1, c[0].a, c[1].a, c[2].a), step(c[0].a, c[1].a, c[2].a), area);
+                sr = cr.MoveTo(row, x0);
+                sg = cg.MoveTo(row, x0);
+                sb = cb.MoveTo(row, x0);
+                sa = ca.MoveTo(row, x0);
             }
             const int n = static_cast<int>(hi - lo + 1);
             if (texels == nullptr) {
                 if (uniform && !blending) {
                     std::fill(dst + lo, dst + hi + 1, flat);
                 } else if (uniform) {
-                    span.assign(static_cast<std::size_t>(n), flat);
-                    ShiftedSpan(dst + lo, span.data(), n);
+                    ShiftedFill(dst + lo, flat, n);
                 } else {
                     for (i64 x = lo; x <= hi; ++x) {
-                        const u32 colour = Join(static_cast<u32>(ca.q), static_cast<u32>(cr.q), static_cast<u32>(cg.q),
-                                                static_cast<u32>(cb.q));
+                        const u32 colour = Join(static_cast<u32>(sa.q), static_cast<u32>(sr.q), static_cast<u32>(sg.q),
+                                                static_cast<u32>(sb.q));
                         dst[x] = blending ? Shifted(colour, dst[x]) : colour;
-                        cr.Next();
-                        cg.Next();
-                        cb.Next();
-                        ca.Next();
+                        sr.Next();
+                        sg.Next();
+                        sb.Next();
+                        sa.Next();
                     }
                 }
             } else {
-                Stepper ss, st;
-                ss.Start(numerator(w0, w1, s[0], s[1], s[2]), step(s[0], s[1], s[2]), area);
-                st.Start(numerator(w0, w1, t[0], t[1], t[2]), step(t[0], t[1], t[2]), area);
-                const u32* base = texels->data();
-                span.resize(static_cast<std::size_t>(n));
-                for (int i = 0; i < n; ++i) {
-                    const i64 sx = std::clamp<i64>(ss.q, 0, tw - 1), sy = std::clamp<i64>(st.q, 0, th - 1);
-                    span[static_cast<std::size_t>(i)] =
-                        base[static_cast<std::size_t>(sy) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(sx)];
-                    ss.Next();
-                    st.Next();
+                // Unblended and unmodulated, the texels are the pixels.
+                const bool copy = uniform && !blending && !m.color && !m.alpha;
+                u32* out = dst + lo;
+                if (!copy) {
+                    span.resize(static_cast<std::size_t>(n));
+                    out = span.data();
                 }
-                if (uniform) {
+                if (inside)
+                    TexelsInside(out, n, ss.MoveTo(row, x0), st.MoveTo(row, x0), texels->data(), tw);
+                else
+                    TexelsCut(out, n, ss.MoveTo(row, x0), st.MoveTo(row, x0), texels->data(), tw, th);
+                if (copy) {
+                    // (done)
+                } else if (uniform) {
                     GenericSpan(dst + lo, span.data(), nullptr, Pack(m), n, blending);
                 } else {
                     // Each pixel's colour modulates its texel (SDL modulates every channel then).
                     mods.resize(static_cast<std::size_t>(n));
-                    const bool steady = cr.Constant() && cg.Constant() && cb.Constant() && ca.Constant();
+                    const bool steady = sr.Constant() && sg.Constant() && sb.Constant() && sa.Constant();
                     for (int i = 0; i < n; ++i) {
-                        mods[static_cast<std::size_t>(i)] = Join(static_cast<u32>(ca.q), static_cast<u32>(cr.q),
-                                                                 static_cast<u32>(cg.q), static_cast<u32>(cb.q));
+                        mods[static_cast<std::size_t>(i)] = Join(static_cast<u32>(sa.q), static_cast<u32>(sr.q),
+                                                                 static_cast<u32>(sg.q), static_cast<u32>(sb.q));
                         if (steady) continue;
-                        cr.Next();
-                        cg.Next();
-                        cb.Next();
-                        ca.Next();
+                        sr.Next();
+                        sg.Next();
+                        sb.Next();
+                        sa.Next();
                     }
                     GenericSpan(dst + lo, span.data(), mods.data(), 0, n, blending);
                 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,34 @@ TEST_F(SoftwareRasterTest, TexturedShapesMatchSdl) {
                                                  << (mode == SDL_BLENDMODE_BLEND ? " blended: " : ": ") << first;
             }
         }
+    }
+}
+
+// Many triangles of random shape, size, colours and texture coordinates (a fixed seed): the
+// stepping along rows and down edges, the texels and each blend stay SDL's everywhere.
+TEST_F(SoftwareRasterTest, RandomTrianglesMatchSdl) {
+    std::mt19937 random(12);
+    auto between = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    auto colour = [&](bool opaque) {
+        return SDL_Color{static_cast<Uint8>(random()), static_cast<Uint8>(random()), static_cast<Uint8>(random()),
+                         static_cast<Uint8>(opaque ? 255 : random())};
+    };
+    for (int round = 0; round < 400; ++round) {
+        SetUp();
+        const float reach = round % 3 == 0 ? 8 : round % 3 == 1 ? 40 : 120;
+        const bool textured = round % 2 == 0, blended = round % 4 < 3, uniform = round % 5 < 3;
+        SDL_Texture* tex = textured ? Texture(SDL_PIXELFORMAT_ARGB8888, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE)
+                                    : nullptr;
+        const SDL_Color one = round % 7 == 0 ? SDL_Color{255, 255, 255, 255} : colour(round % 3 == 0);
+        std::vector<SDL_Vertex> v;
+        for (int i = 0; i < 3; ++i) {
+            const float x = between(-reach / 2, kW + reach / 2), y = between(-reach / 2, kH + reach / 2);
+            v.push_back(V(i == 0 ? x : v[0].position.x + between(-reach, reach), i == 0 ? y : v[0].position.y + between(-reach, reach),
+                          uniform ? one : colour(round % 3 == 0), between(0, 1), between(0, 1)));
+        }
+        Draw(v, tex, blended ? SoftwareRaster::Blend::Blend : SoftwareRaster::Blend::None);
+        std::string first;
+        ASSERT_EQ(Differences(first), 0) << "round " << round << ": " << first;
     }
 }
 
