@@ -18,7 +18,8 @@ class BandWorkers;
 // edges and the divisions are stepped exactly, several times cheaper. Coordinates are window
 // pixels; nothing is read or written outside the pictures whatever the input. Drawing is gathered
 // and done at Finish, the target's rows shared out in bands among a few threads (each pixel sees
-// the drawing in the same order, so the result is the same).
+// the drawing in the same order, so the result is the same). The rules it matches are those of
+// SDL 2.26's software renderer (zlib licence), read from its source.
 class SoftwareRaster {
 public:
     enum class Blend { None, Blend };
