@@ -48,9 +48,11 @@ constexpr double kDrumShare = 0.25;
 // loudest passages (a chorus) are the densest.
 constexpr double kLoudnessSeconds = 2.0, kLoudnessBlock = 0.25;
 constexpr double kMaxGapStretch = 2.5;
-// A note of the tune: its pitch's salience rose this much (log ratio: about 2.7 times on a beat,
-// where the ear expects one; 3.7 times between beats).
-constexpr float kTuneRise = 1.3f, kTuneRiseOnBeat = 1.0f;
+// A note of the tune: its pitch's salience rose this much (log ratio: about 2.2 times on a beat,
+// where the ear expects one; 2.7 times between beats), to a level at most kTuneLevel below the
+// song's salient notes (the 90th of a hundred: about 2.2 times less), as the tune is what stands
+// out: a quieter line under it (an arpeggio, a pad's chord change) is accompaniment.
+constexpr float kTuneRise = 1.0f, kTuneRiseOnBeat = 0.8f, kTuneLevel = 0.8f;
 // Where the tune rests this many beats, the beat's hits (this share of the strongest around) fill in,
 // on the bar's first and middle beats only: the other beats' hits are mostly the drums' busywork.
 constexpr double kTuneRestBeats = 1.5;
@@ -61,18 +63,6 @@ constexpr double kFillStrength = 0.3;
 constexpr double kBarWeight = 4, kHalfBarWeight = 3, kBeatWeight = 2, kEighthWeight = 1, kFinerWeight = 0.5,
                  kOffGridWeight = 0.3;
 constexpr double kOnGrid = 0.03;
-
-// Which beat of four starts the bar: the one with the most low-band rises (the kick drum's).
-int BarPhase(const std::vector<OnsetDetector::Onset>& onsets, const TempoEstimator::BeatGrid& grid) {
-    std::array<double, 4> low{};
-    for (const auto& o : onsets) {
-        const double beats = (o.time - grid.phase) / grid.period;
-        const double k = std::round(beats);
-        if (std::abs(beats - k) * grid.period >= kOnGrid) continue;
-        low[static_cast<std::size_t>(((static_cast<long long>(k) % 4) + 4) % 4)] += o.strength * o.bandStrength[0];
-    }
-    return static_cast<int>(std::max_element(low.begin(), low.end()) - low.begin());
-}
 
 double PlaceWeight(double time, const std::optional<TempoEstimator::BeatGrid>& grid, int barPhase) {
     if (!grid) return 1;
@@ -128,9 +118,18 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
                                               float minStrength, std::size_t most,
                                               const std::function<double(double)>& gapAt) {
     std::vector<OnsetDetector::Onset> tune, kept;
+    std::vector<float> levels;
+    for (const auto& o : a.onsets) levels.push_back(o.melodyLevel);
+    float leastLevel = 0;
+    if (!levels.empty()) {
+        auto salient = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() * 9 / 10);
+        std::nth_element(levels.begin(), salient, levels.end());
+        leastLevel = *salient - kTuneLevel;
+    }
     for (auto o : a.onsets) {
         const float need = PlaceWeight(o.time, grid, barPhase) >= kBeatWeight ? kTuneRiseOnBeat : kTuneRise;
-        if (o.melody < need) continue;
+        // A click or a drum has a salient pitch of sorts, but no partials that last.
+        if (o.melody < need || o.melodyLevel < leastLevel || o.pitched <= 0) continue;
         if (grid) {
             const auto snapped = grid->Snap(o.time, AudioChartMaker::SnapTolerance);
             if (!snapped) continue;
@@ -150,8 +149,10 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
     std::vector<Fill> fills;
     std::size_t lo = 0, hi = 0;
     for (auto o : a.onsets) {
-        // The beat is the kick's and the snare's, not the hats'.
-        if (o.strength <= 0 || o.strength < minStrength || o.band == OnsetDetector::Bands - 1) continue;
+        // The beat is the kick's and the snare's, not the hats', unless there is no tune at all:
+        // then every hit is the beat.
+        if (o.strength <= 0 || o.strength < minStrength || (o.band == OnsetDetector::Bands - 1 && !tune.empty()))
+            continue;
         const double place = PlaceWeight(o.time, grid, barPhase);
         if (grid && place < kHalfBarWeight) continue;
         while (a.onsets[lo].time < o.time - kContextSeconds) ++lo;
@@ -181,6 +182,26 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
 }
 
 }  // namespace
+
+// Which beat of four starts the bar: the one where the low band (the kick drum) rises most and the
+// tune's notes most begin, each as its share of all four beats'. Either alone is fooled: by a
+// syncopated kick, by a tune that starts its phrases on an upbeat.
+int AudioChartMaker::BarPhase(const std::vector<OnsetDetector::Onset>& onsets, const TempoEstimator::BeatGrid& grid) {
+    std::array<double, 4> low{}, tune{};
+    for (const auto& o : onsets) {
+        const double beats = (o.time - grid.phase) / grid.period;
+        const double k = std::round(beats);
+        if (std::abs(beats - k) * grid.period >= kOnGrid) continue;
+        const auto beat = static_cast<std::size_t>(((static_cast<long long>(k) % 4) + 4) % 4);
+        low[beat] += o.strength * o.bandStrength[0];
+        tune[beat] += o.melody;
+    }
+    const double lowSum = low[0] + low[1] + low[2] + low[3], tuneSum = tune[0] + tune[1] + tune[2] + tune[3];
+    std::array<double, 4> both{};
+    for (std::size_t b = 0; b < 4; ++b)
+        both[b] = (lowSum > 0 ? low[b] / lowSum : 0) + (tuneSum > 0 ? tune[b] / tuneSum : 0);
+    return static_cast<int>(std::max_element(both.begin(), both.end()) - both.begin());
+}
 
 std::optional<AudioChartMaker::Difficulty> AudioChartMaker::ParseDifficulty(const std::string& name) {
     if (name == "easy") return Difficulty::Easy;
@@ -260,7 +281,7 @@ std::vector<OnsetDetector::Onset> AudioChartMaker::ChooseOnsets(const OnsetDetec
     std::nth_element(strengths.begin(), p90, strengths.end());
     const float minStrength = static_cast<float>(density.minStrength) * *p90;
     const auto most = static_cast<std::size_t>(std::max(2.0, density.perSecond * a.seconds));
-    const int barPhase = grid ? BarPhase(a.onsets, *grid) : 0;
+    const int barPhase = grid ? AudioChartMaker::BarPhase(a.onsets, *grid) : 0;
     const std::vector<double> stretch = density.quietSparser ? GapStretch(a) : std::vector<double>{};
     auto gapAt = [&](double time) {
         double g = density.minSeconds;

@@ -59,6 +59,8 @@ public:
     static std::vector<Corvala::ImportedChart::HitObject> ChooseNotes(const OnsetDetector::Analysis& analysis,
                                                                       const std::optional<TempoEstimator::BeatGrid>& grid,
                                                                       Difficulty difficulty);
+    // Which beat of four (counted from the grid's phase) starts the bar.
+    static int BarPhase(const std::vector<OnsetDetector::Onset>& onsets, const TempoEstimator::BeatGrid& grid);
     static std::vector<double> SectionStarts(const OnsetDetector::Analysis& analysis,
                                              const std::optional<TempoEstimator::BeatGrid>& grid);
     // Per analysis frame: how many times the loudest parts' gap the notes keep there (1 to 2).

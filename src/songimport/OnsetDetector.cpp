@@ -31,9 +31,11 @@ constexpr int kPitchFrame = 2048, kPitchHop = 256, kPitches = 42, kPartials = 6;
 constexpr int kLowestPitch = 60;
 constexpr double kPitchSpan = 0.035;
 constexpr float kSalienceFloor = 0.1f;
-// A note of the tune sounds on while its salience stays within this of its level just after the
-// onset and of the loudest pitch's (log ratio: about a quarter), for this long at most.
-constexpr float kSustainDrop = 1.3f;
+// A note of the tune sounds on while its salience stays within kSustainDrop of its level just
+// after the onset (log ratio: about a quarter) and within kTakenOver of the loudest pitch's (about
+// three fifths: a louder pitch is the tune's next note, or the chords after the tune stopped), for
+// kLongestSustain at most.
+constexpr float kSustainDrop = 1.3f, kTakenOver = 0.5f;
 constexpr double kLongestSustain = 4.0;
 
 std::vector<float> Mono(const std::vector<float>& interleaved, int channels, int sampleRate, int& rate) {
@@ -348,12 +350,13 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
                 // The note sounds on while its pitch stays near its level just after the onset
                 // and near the loudest pitch (the next note of the tune takes over).
                 const double level = after[top] / static_cast<double>(span);
+                o.melodyLevel = static_cast<float>(level);
                 std::size_t k = firstAfter + span;
                 const std::size_t longest =
                     std::min(pframes, k + static_cast<std::size_t>(kLongestSustain * a.rate / hop));
                 for (; k < longest; ++k) {
                     const float* row = salience.data() + k * kPitches;
-                    if (row[top] < level - kSustainDrop || row[top] < *std::max_element(row, row + kPitches) - kSustainDrop)
+                    if (row[top] < level - kSustainDrop || row[top] < *std::max_element(row, row + kPitches) - kTakenOver)
                         break;
                 }
                 o.sustain = static_cast<double>(k - firstAfter) * hop / a.rate;

@@ -25,6 +25,7 @@ public:
         float pitched = 0;    // the part of the rise that lasts: a note's partials, not a drum's hit
         float melody = 0;     // how much the most salient pitch just after rose (log ratio)
         int melodyPitch = 0;  // that pitch (MIDI)
+    float melodyLevel = 0;  // how salient that pitch is just after (log scale): the tune stands out
         double sustain = 0;   // seconds that pitch sounds on, about as salient and near the loudest
         // How much the hit counts to a player: its strength, by where it sounds, the hats and
         // cymbals above counting half, as the beat and the tune are what a player follows.

@@ -189,6 +189,61 @@ TEST(SongAnalysis, NotesFollowTheTuneRatherThanTheHats) {
     EXPECT_EQ(onTune(AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Hard)), tune.hits.size());
 }
 
+TEST(SongAnalysis, AQuieterLineUnderTheTuneIsNotTheTune) {
+    // The tune's notes on each bar's first beat at 120 BPM, a line a quarter as loud on its second
+    // and fourth: there is room for a note on each, yet normal takes the tune's and leaves the line.
+    std::vector<double> melody, line;
+    for (int k = 0; k < 56; ++k) {
+        if (k % 4 == 0) melody.push_back(0.5 + k * 0.5);
+        if (k % 2 == 1) line.push_back(0.5 + k * 0.5);
+    }
+    const Signal tune = SongImportTest::Tune(melody, 0.3, 30, 0.4f);
+    const auto a = Analyse(SongImportTest::Mix(tune, SongImportTest::Tune(line, 0.3, 30, 0.1f)));
+    const auto grid = TempoEstimator::Estimate(a);
+    ASSERT_TRUE(grid);
+    std::size_t onTune = 0, onLine = 0;
+    for (const auto& n : AudioChartMaker::ChooseNotes(a, grid, AudioChartMaker::Difficulty::Normal)) {
+        auto near = [&](const std::vector<double>& times) {
+            return std::any_of(times.begin(), times.end(), [&](double t) { return std::abs(n.start - t) < 0.02; });
+        };
+        onTune += near(melody);
+        onLine += near(line);
+    }
+    EXPECT_GE(onTune, melody.size() * 9 / 10);
+    EXPECT_LE(onLine, line.size() / 10);
+}
+
+TEST(SongAnalysis, TheBarStartsWhereTheKickAndTheTuneAgree) {
+    // Sixteen bars of onsets on a grid of half-second beats: per beat of the bar, the kick's rise
+    // and the tune's.
+    struct Case {
+        const char* name;
+        std::array<float, 4> kick, tune;
+        int first;
+    };
+    for (const Case c : {Case{"a kick alone, loudest on the second beat", {0.2f, 1, 0.2f, 0.2f}, {}, 1},
+                         Case{"a tune alone, its phrases from the third beat", {}, {0.5f, 0.5f, 2, 0.5f}, 2},
+                         Case{"a syncopated kick over a tune on the first beat", {0.6f, 0, 0, 1}, {2, 0.5f, 1, 0.5f}, 0},
+                         Case{"a kick on the first and (louder) third, the tune on the first", {0.9f, 0, 1, 0}, {2, 0, 1.5f, 0}, 0}}) {
+        SCOPED_TRACE(c.name);
+        TempoEstimator::BeatGrid grid;
+        grid.period = 0.5;
+        grid.phase = 0.5;
+        std::vector<OnsetDetector::Onset> onsets;
+        for (int k = 0; k < 64; ++k) {
+            const auto beat = static_cast<std::size_t>(k % 4);
+            if (c.kick[beat] == 0 && c.tune[beat] == 0) continue;
+            OnsetDetector::Onset o;
+            o.time = grid.phase + k * grid.period;
+            o.strength = 1;
+            o.bandStrength = {c.kick[beat], 0, 0};
+            o.melody = c.tune[beat];
+            onsets.push_back(o);
+        }
+        EXPECT_EQ(AudioChartMaker::BarPhase(onsets, grid), c.first);
+    }
+}
+
 TEST(SongAnalysis, ARunTooFastForNormalIsThinnedFromItsFirstNote) {
     // Runs of four eighths at 120 BPM (0.25 s apart, closer than normal's gap), a bar apart,
     // starting on the beat or half a beat after it; each run's first and third notes are kept.
