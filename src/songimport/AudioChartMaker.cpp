@@ -56,7 +56,7 @@ constexpr float kTuneRise = 1.0f, kTuneRiseOnBeat = 0.8f, kTuneLevel = 0.8f;
 // Where the tune rests this many beats, the beat's hits (this share of the strongest around) fill in,
 // on the bar's first and middle beats only: the other beats' hits are mostly the drums' busywork.
 constexpr double kTuneRestBeats = 1.5;
-constexpr double kFillStrength = 0.3;
+constexpr double kFillStrength = 0.5;
 
 // How much a place in the bar counts when notes are chosen: a player expects the first beat of
 // a bar, then its middle, then the other beats, before eighths and the rest.
@@ -86,10 +86,14 @@ constexpr double kMinHoldBeats = 2;
 constexpr double kMinHoldSeconds = 0.8;
 // The hold ends this long before the next note at the latest.
 constexpr double kHoldRest = 0.3;
-// Sections: the sound averaged over blocks, compared over this many blocks either side.
-constexpr double kBlockSeconds = 1.0;
-constexpr int kSectionSpan = 6;
-constexpr double kMinSectionSeconds = 12;
+// Sections: the sound of blocks (a bar each, or kSectionBlockSeconds without a beat), compared
+// over this many blocks either side; a change stands this many spreads above the song's usual
+// difference, and at least kLeastNovelty of each measure's spread.
+constexpr double kSectionBlockSeconds = 2.0;
+constexpr std::size_t kSectionSpan = 4;
+constexpr double kSectionAboveMean = 0.5, kLeastNovelty = 0.5;
+// The least spread of a band's loudness (log scale) and of the tune's notes a bar.
+constexpr double kLeastLoudnessSpread = 0.1, kLeastTuneSpread = 0.5;
 
 // At most `most` notes, in time order: the tune's least clear go first (the beat's fills, whose
 // tune barely rose, before any note of the tune), the earlier of equals kept.
@@ -183,8 +187,8 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
 
 }  // namespace
 
-// Which beat of four starts the bar: the one where the low band (the kick drum) rises most and the
-// tune's notes most begin, each as its share of all four beats'. Either alone is fooled: by a
+// Which beat of four starts the bar: the one where the kick drum rises most and the tune's notes
+// most begin, each as its share of all four beats'. Either alone is fooled: by a
 // syncopated kick, by a tune that starts its phrases on an upbeat.
 int AudioChartMaker::BarPhase(const std::vector<OnsetDetector::Onset>& onsets, const TempoEstimator::BeatGrid& grid) {
     std::array<double, 4> low{}, tune{};
@@ -194,7 +198,7 @@ int AudioChartMaker::BarPhase(const std::vector<OnsetDetector::Onset>& onsets, c
         if (std::abs(beats - k) * grid.period >= kOnGrid) continue;
         const auto beat = static_cast<std::size_t>(((static_cast<long long>(k) % 4) + 4) % 4);
         low[beat] += o.strength * o.bandStrength[0];
-        tune[beat] += o.melody;
+        if (o.pitched > 0) tune[beat] += o.melody;  // a drum's noise has a salient pitch of sorts too
     }
     const double lowSum = low[0] + low[1] + low[2] + low[3], tuneSum = tune[0] + tune[1] + tune[2] + tune[3];
     std::array<double, 4> both{};
@@ -385,31 +389,56 @@ std::vector<double> AudioChartMaker::SectionStarts(const OnsetDetector::Analysis
                                                    const std::optional<TempoEstimator::BeatGrid>& grid) {
     std::vector<double> starts;
     if (a.bandEnergy.empty() || a.frameSeconds <= 0) return starts;
-    const auto perBlock = std::max<std::size_t>(1, static_cast<std::size_t>(kBlockSeconds / a.frameSeconds));
+    // Blocks of a bar where the music has a beat (sections start on a bar), else of two seconds.
+    double first = 0, length = kSectionBlockSeconds;
+    if (grid) {
+        length = 4 * grid->period;
+        first = grid->phase + BarPhase(a.onsets, *grid) * grid->period;
+        first -= std::floor(first / length) * length;
+    }
     const std::size_t bands = a.bandEnergy.front().size();
+    // Per block: the loudness of each band, and how many notes of the tune begin.
     std::vector<std::vector<double>> blocks;
-    for (std::size_t f = 0; f + perBlock <= a.bandEnergy.size(); f += perBlock) {
-        std::vector<double> mean(bands, 0.0);
-        for (std::size_t k = f; k < f + perBlock; ++k)
-            for (std::size_t b = 0; b < bands; ++b) mean[b] += a.bandEnergy[k][b];
-        for (auto& m : mean) m /= static_cast<double>(perBlock);
-        blocks.push_back(std::move(mean));
+    std::size_t next = 0;
+    for (double start = first; start + length <= a.seconds; start += length) {
+        std::vector<double> row(bands + 1, 0.0);
+        const auto from = static_cast<std::size_t>(std::max(0.0, start / a.frameSeconds));
+        const auto to = std::min(a.bandEnergy.size(), static_cast<std::size_t>((start + length) / a.frameSeconds));
+        for (std::size_t f = from; f < to; ++f)
+            for (std::size_t b = 0; b < bands; ++b) row[b] += a.bandEnergy[f][b];
+        for (std::size_t b = 0; b < bands; ++b) row[b] /= static_cast<double>(std::max<std::size_t>(1, to - from));
+        while (next < a.onsets.size() && a.onsets[next].time < start + length) {
+            const auto& o = a.onsets[next++];
+            row[bands] += o.time >= start && o.melody >= kTuneRiseOnBeat && o.pitched > 0;
+        }
+        blocks.push_back(std::move(row));
     }
     const std::size_t span = kSectionSpan;
     if (blocks.size() < 2 * span + 1) return starts;
-    // How different the blocks after a moment sound from those before it.
+    // Each measure in units of its spread over the song, a spread no smaller than what a listener
+    // would call a change (so steady music has no sections).
+    for (std::size_t k = 0; k <= bands; ++k) {
+        double mean = 0, sq = 0;
+        for (const auto& row : blocks) mean += row[k];
+        mean /= static_cast<double>(blocks.size());
+        for (const auto& row : blocks) sq += (row[k] - mean) * (row[k] - mean);
+        const double spread = std::max(k < bands ? kLeastLoudnessSpread : kLeastTuneSpread,
+                                       std::sqrt(sq / static_cast<double>(blocks.size())));
+        for (auto& row : blocks) row[k] = (row[k] - mean) / spread;
+    }
+    // How different the blocks after a block's start are from those before it.
     std::vector<double> novelty(blocks.size(), 0.0);
     for (std::size_t i = span; i + span <= blocks.size(); ++i) {
         double d = 0;
-        for (std::size_t b = 0; b < bands; ++b) {
+        for (std::size_t k = 0; k <= bands; ++k) {
             double before = 0, after = 0;
-            for (std::size_t k = 0; k < span; ++k) {
-                before += blocks[i - 1 - k][b];
-                after += blocks[i + k][b];
+            for (std::size_t j = 0; j < span; ++j) {
+                before += blocks[i - 1 - j][k];
+                after += blocks[i + j][k];
             }
             d += std::pow((after - before) / static_cast<double>(span), 2);
         }
-        novelty[i] = std::sqrt(d);
+        novelty[i] = std::sqrt(d / static_cast<double>(bands + 1));
     }
     double mean = 0, sq = 0;
     std::size_t n = 0;
@@ -419,15 +448,20 @@ std::vector<double> AudioChartMaker::SectionStarts(const OnsetDetector::Analysis
     }
     mean /= static_cast<double>(n);
     const double sd = std::sqrt(std::max(0.0, sq / static_cast<double>(n) - mean * mean));
-    const double threshold = std::max(mean + 1.5 * sd, 0.5);
-    for (std::size_t i = span; i + span <= blocks.size(); ++i) {
-        if (novelty[i] < threshold || novelty[i] < novelty[i - 1] || novelty[i] < novelty[i + 1]) continue;
-        double t = static_cast<double>(i) * kBlockSeconds;
-        if (grid)
-            if (auto snapped = grid->Snap(t, grid->period / 2)) t = *snapped;
-        if (!starts.empty() && t - starts.back() < kMinSectionSeconds) continue;
-        starts.push_back(t);
+    const double threshold = std::max(mean + kSectionAboveMean * sd, kLeastNovelty);
+    // The clearest changes first, each at least a span from those taken.
+    std::vector<std::size_t> order;
+    for (std::size_t i = span; i + span <= blocks.size(); ++i)
+        if (novelty[i] >= threshold) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return novelty[x] > novelty[y]; });
+    std::vector<std::size_t> taken;
+    for (std::size_t i : order) {
+        if (std::any_of(taken.begin(), taken.end(), [&](std::size_t j) { return (i > j ? i - j : j - i) < span; }))
+            continue;
+        taken.push_back(i);
     }
+    std::sort(taken.begin(), taken.end());
+    for (std::size_t i : taken) starts.push_back(first + static_cast<double>(i) * length);
     return starts;
 }
 

@@ -238,6 +238,7 @@ TEST(SongAnalysis, TheBarStartsWhereTheKickAndTheTuneAgree) {
             o.strength = 1;
             o.bandStrength = {c.kick[beat], 0, 0};
             o.melody = c.tune[beat];
+            o.pitched = c.tune[beat] > 0 ? 1.0f : 0.0f;
             onsets.push_back(o);
         }
         EXPECT_EQ(AudioChartMaker::BarPhase(onsets, grid), c.first);
@@ -395,6 +396,31 @@ TEST(SongAnalysis, QuietPassagesKeepTheirNotesFurtherApart) {
         ASSERT_EQ(stretch.size(), a.energy.size());
         EXPECT_NEAR(stretch[static_cast<std::size_t>(5 / a.frameSeconds)], 1.0, 0.01);
         EXPECT_NEAR(stretch[static_cast<std::size_t>(15 / a.frameSeconds)], c.stretch, 0.02);
+    }
+}
+
+TEST(SongAnalysis, SectionsStartOnTheBarsWhereTheSoundChanges) {
+    // Forty-eight seconds of a drum kit at 120 BPM (bars of two seconds from 0.5 s); over the
+    // middle sixteen, a tune of a long note a bar: its start and its end begin sections, on their
+    // bars. The kit alone is one section throughout.
+    std::vector<double> melody;
+    for (double t = 16.5; t < 32.4; t += 2) melody.push_back(t);
+    struct Case {
+        const char* name;
+        Signal signal;
+        std::vector<double> starts;
+    };
+    const Signal drums = SongImportTest::Drums(120, 48, {0}, 0.3f);
+    for (const Case& c : {Case{"the kit alone", drums, {}},
+                          Case{"a tune over the middle", SongImportTest::Mix(drums, SongImportTest::Tune(melody, 1.6, 48, 0.4f)),
+                               {16.5, 32.5}}}) {
+        SCOPED_TRACE(c.name);
+        const auto a = Analyse(c.signal);
+        const auto grid = TempoEstimator::Estimate(a);
+        ASSERT_TRUE(grid);
+        const auto starts = AudioChartMaker::SectionStarts(a, grid);
+        ASSERT_EQ(starts.size(), c.starts.size());
+        for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_NEAR(starts[i], c.starts[i], 0.05);
     }
 }
 
