@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "chart/TovikConfig.h"
 
@@ -84,8 +85,11 @@ constexpr double kMinTuneHold = 0.7;
 constexpr double kHoldLevel = 0.6;
 constexpr double kMinHoldBeats = 2;
 constexpr double kMinHoldSeconds = 0.8;
-// The hold ends this long before the next note at the latest.
+// The hold ends this long before the next note at the latest; after a phrase's closing hold, the
+// next note waits as long (a breath).
 constexpr double kHoldRest = 0.3;
+constexpr int kPhraseBars = 4;
+constexpr double kLongHoldBeats = 3;
 // Sections: the sound of blocks (a bar each, or kSectionBlockSeconds without a beat), compared
 // over this many blocks either side; a change stands this many spreads above the song's usual
 // difference, and at least kLeastNovelty of each measure's spread.
@@ -120,7 +124,8 @@ void KeepClearest(std::vector<OnsetDetector::Onset>& notes, std::size_t most) {
 std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
                                               const std::optional<TempoEstimator::BeatGrid>& grid, int barPhase,
                                               float minStrength, std::size_t most,
-                                              const std::function<double(double)>& gapAt) {
+                                              const std::function<double(double)>& gapAt,
+                                              const std::function<bool(const OnsetDetector::Onset&)>& closes) {
     std::vector<OnsetDetector::Onset> tune, kept;
     std::vector<float> levels;
     for (const auto& o : a.onsets) levels.push_back(o.melodyLevel);
@@ -141,8 +146,19 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
         }
         tune.push_back(o);
     }
-    for (const auto& o : tune)
-        if (kept.empty() || o.time - kept.back().time >= gapAt(o.time)) kept.push_back(o);
+    // A note may follow `last` at `t`: the gap after it, or a breath after a phrase's closing hold.
+    auto follows = [&](const OnsetDetector::Onset& last, double t) {
+        return closes(last) ? t - (last.time + last.sustain) >= kHoldRest : t - last.time >= gapAt(t);
+    };
+    for (const auto& o : tune) {
+        if (kept.empty() || follows(kept.back(), o.time)) {
+            kept.push_back(o);
+            continue;
+        }
+        // The phrase's closing hold wins over the note just before it.
+        if (closes(o) && !closes(kept.back()) && (kept.size() < 2 || follows(kept[kept.size() - 2], o.time)))
+            kept.back() = o;
+    }
     KeepClearest(kept, most);
 
     const double rest = kTuneRestBeats * (grid ? grid->period : 0.5);
@@ -179,7 +195,7 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
         const double gap = gapAt(f.onset.time);
         auto it = std::lower_bound(kept.begin(), kept.end(), f.onset, byTime);
         if (it != kept.end() && it->time - f.onset.time < gap) continue;
-        if (it != kept.begin() && f.onset.time - (it - 1)->time < gap) continue;
+        if (it != kept.begin() && !follows(*(it - 1), f.onset.time)) continue;
         kept.insert(it, f.onset);
     }
     return kept;
@@ -205,6 +221,13 @@ int AudioChartMaker::BarPhase(const std::vector<OnsetDetector::Onset>& onsets, c
     for (std::size_t b = 0; b < 4; ++b)
         both[b] = (lowSum > 0 ? low[b] / lowSum : 0) + (tuneSum > 0 ? tune[b] / tuneSum : 0);
     return static_cast<int>(std::max_element(both.begin(), both.end()) - both.begin());
+}
+
+std::pair<double, double> AudioChartMaker::Bars(const OnsetDetector::Analysis& a, const TempoEstimator::BeatGrid& grid) {
+    const double length = 4 * grid.period;
+    double first = grid.phase + BarPhase(a.onsets, grid) * grid.period;
+    first -= std::floor(first / length) * length;
+    return {first, length};
 }
 
 std::optional<AudioChartMaker::Difficulty> AudioChartMaker::ParseDifficulty(const std::string& name) {
@@ -296,8 +319,23 @@ std::vector<OnsetDetector::Onset> AudioChartMaker::ChooseOnsets(const OnsetDetec
         return g - 1e-6;
     };
 
-    if (density.pick == Density::Pick::TuneWalk)
-        kept = WalkTheTune(a, grid, barPhase, minStrength, most, gapAt);
+    if (density.pick == Density::Pick::TuneWalk) {
+        // Phrases of four bars, the first starting where most sections do (else on the first bar):
+        // a long note of the tune in a phrase's last bar closes it, as does any note of three
+        // beats or more.
+        const std::vector<double> sections = grid ? SectionStarts(a, grid) : std::vector<double>{};
+        const auto [firstBar, barLength] = grid ? Bars(a, *grid) : std::pair{0.0, 0.0};
+        auto barOf = [&](double t) { return static_cast<long long>(std::floor((t - firstBar) / barLength + 1e-3)); };
+        std::array<int, kPhraseBars> votes{};
+        for (double t : sections) ++votes[static_cast<std::size_t>(((barOf(t) % kPhraseBars) + kPhraseBars) % kPhraseBars)];
+        const auto phrase = std::max_element(votes.begin(), votes.end()) - votes.begin();
+        auto closes = [&](const OnsetDetector::Onset& o) {
+            if (!grid || o.sustain < kMinTuneHold || o.melody < kTuneRiseOnBeat) return false;
+            const auto bar = ((barOf(o.time) - phrase) % kPhraseBars + kPhraseBars) % kPhraseBars;
+            return bar == kPhraseBars - 1 || o.sustain >= kLongHoldBeats * grid->period;
+        };
+        kept = WalkTheTune(a, grid, barPhase, minStrength, most, gapAt, closes);
+    }
 
     // Hard: the most telling first (the tune's pitched rise and a quarter of the hit's strength,
     // each against the strongest around, times the place in the bar), each kept when no kept note
@@ -391,11 +429,7 @@ std::vector<double> AudioChartMaker::SectionStarts(const OnsetDetector::Analysis
     if (a.bandEnergy.empty() || a.frameSeconds <= 0) return starts;
     // Blocks of a bar where the music has a beat (sections start on a bar), else of two seconds.
     double first = 0, length = kSectionBlockSeconds;
-    if (grid) {
-        length = 4 * grid->period;
-        first = grid->phase + BarPhase(a.onsets, *grid) * grid->period;
-        first -= std::floor(first / length) * length;
-    }
+    if (grid) std::tie(first, length) = Bars(a, *grid);
     const std::size_t bands = a.bandEnergy.front().size();
     // Per block: the loudness of each band, and how many notes of the tune begin.
     std::vector<std::vector<double>> blocks;

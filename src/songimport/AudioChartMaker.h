@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/ChartImporter.h"
@@ -61,6 +62,8 @@ public:
                                                                       Difficulty difficulty);
     // Which beat of four (counted from the grid's phase) starts the bar.
     static int BarPhase(const std::vector<OnsetDetector::Onset>& onsets, const TempoEstimator::BeatGrid& grid);
+    // The first bar's start (the earliest at or after 0 s) and a bar's length, in seconds.
+    static std::pair<double, double> Bars(const OnsetDetector::Analysis& analysis, const TempoEstimator::BeatGrid& grid);
     static std::vector<double> SectionStarts(const OnsetDetector::Analysis& analysis,
                                              const std::optional<TempoEstimator::BeatGrid>& grid);
     // Per analysis frame: how many times the loudest parts' gap the notes keep there (1 to 2).

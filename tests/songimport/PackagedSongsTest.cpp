@@ -94,10 +94,10 @@ TEST_P(PackagedSongs, NotesFromTheAudioMeetTheHandMadeChart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, PackagedSongs,
-                         testing::Values(SongCase{"broken_circuit", 0.81, 0.81}, SongCase{"circuit_runner", 0.83, 0.82},
-                                         SongCase{"floor_lights", 0.82, 0.80}, SongCase{"neon_drive", 0.70, 0.70},
-                                         SongCase{"pixel_quest", 0.83, 0.80}, SongCase{"rainy_tape", 0.77, 0.73},
-                                         SongCase{"star_cartridge", 0.86, 0.78}, SongCase{"sunset_arcade", 0.87, 0.78}),
+                         testing::Values(SongCase{"broken_circuit", 0.86, 0.86}, SongCase{"circuit_runner", 0.80, 0.81},
+                                         SongCase{"floor_lights", 0.80, 0.80}, SongCase{"neon_drive", 0.75, 0.74},
+                                         SongCase{"pixel_quest", 0.85, 0.85}, SongCase{"rainy_tape", 0.79, 0.74},
+                                         SongCase{"star_cartridge", 0.83, 0.76}, SongCase{"sunset_arcade", 0.90, 0.82}),
                          [](const auto& info) { return std::string(info.param.song); });
 
 }  // namespace

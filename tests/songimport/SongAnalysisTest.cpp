@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "SongImportSignals.h"
 #include "chart/ChartVerdict.h"
@@ -340,22 +341,37 @@ TEST(SongAnalysis, EasyIsNormalWithFewerNotesTheBeatsFillsGoingFirst) {
     EXPECT_EQ(tuneNotes(easy), tuneNotes(normal));
 }
 
-TEST(SongAnalysis, ANoteOfTheTuneThatSoundsOnIsHeldAndAShortOneIsATap) {
-    // Every two seconds a note of 1.4 s, then one of 0.25 s half a second before the next long one,
-    // over a drum kit at 120 BPM: the drums' hits die away, the tune's long notes do not.
+// Every two seconds a note of 1.4 s, then one of 0.25 s half a second before the next long one,
+// over a drum kit at 120 BPM (bars of two seconds from 0.5 s): the drums' hits die away, the
+// tune's long notes do not.
+struct LongAndShort {
     std::vector<double> longNotes, shortNotes;
+    OnsetDetector::Analysis analysis;
+    std::optional<TempoEstimator::BeatGrid> grid;
+};
+LongAndShort LongAndShortNotes() {
+    LongAndShort s;
     for (int k = 0; k < 14; ++k) {
-        longNotes.push_back(1.0 + 2.0 * k);
-        shortNotes.push_back(2.5 + 2.0 * k);
+        s.longNotes.push_back(1.0 + 2.0 * k);
+        s.shortNotes.push_back(2.5 + 2.0 * k);
     }
-    const auto a = Analyse(SongImportTest::Mix(
-        SongImportTest::Mix(SongImportTest::Tune(longNotes, 1.4, 30, 0.3f), SongImportTest::Tune(shortNotes, 0.25, 30, 0.3f)),
-        SongImportTest::Drums(120, 30, {0, 2}, 0.3f)));
-    const auto grid = TempoEstimator::Estimate(a);
+    s.analysis = Analyse(SongImportTest::Mix(SongImportTest::Mix(SongImportTest::Tune(s.longNotes, 1.4, 30, 0.3f),
+                                                                 SongImportTest::Tune(s.shortNotes, 0.25, 30, 0.3f)),
+                                             SongImportTest::Drums(120, 30, {0, 2}, 0.3f)));
+    s.grid = TempoEstimator::Estimate(s.analysis);
+    return s;
+}
+
+bool NoteNear(const std::vector<Corvala::ImportedChart::HitObject>& notes, double t) {
+    return std::any_of(notes.begin(), notes.end(), [&](const auto& n) { return std::abs(n.start - t) < 0.03; });
+}
+
+TEST(SongAnalysis, ANoteOfTheTuneThatSoundsOnIsHeldAndAShortOneIsATap) {
+    const LongAndShort s = LongAndShortNotes();
     for (auto d : {AudioChartMaker::Difficulty::Easy, AudioChartMaker::Difficulty::Normal}) {
         SCOPED_TRACE(AudioChartMaker::Name(d));
         std::size_t held = 0, taps = 0, other = 0;  // other: held notes off the tune
-        const auto notes = AudioChartMaker::ChooseNotes(a, grid, d);
+        const auto notes = AudioChartMaker::ChooseNotes(s.analysis, s.grid, d);
         for (std::size_t i = 0; i < notes.size(); ++i) {
             const auto& n = notes[i];
             // A hold leaves a rest before the next note.
@@ -365,10 +381,10 @@ TEST(SongAnalysis, ANoteOfTheTuneThatSoundsOnIsHeldAndAShortOneIsATap) {
             auto near = [&](const std::vector<double>& times) {
                 return std::any_of(times.begin(), times.end(), [&](double t) { return std::abs(n.start - t) < 0.03; });
             };
-            if (near(longNotes)) {
+            if (near(s.longNotes)) {
                 // Held while it sounds, or until the rest before the next note.
                 held += n.held && n.end - n.start > 1.0 && n.end - n.start < 1.45;
-            } else if (near(shortNotes)) {
+            } else if (near(s.shortNotes)) {
                 taps += !n.held;
             } else {
                 other += n.held;  // the beat's fills are taps
@@ -377,8 +393,25 @@ TEST(SongAnalysis, ANoteOfTheTuneThatSoundsOnIsHeldAndAShortOneIsATap) {
         EXPECT_GE(held, 13u);
         EXPECT_EQ(other, 0u);
         if (d == AudioChartMaker::Difficulty::Normal) {
-            EXPECT_GE(taps, 13u);
+            // All but those after a phrase's closing hold (next test).
+            EXPECT_GE(taps, 10u);
         }
+    }
+}
+
+TEST(SongAnalysis, AFourBarPhrasesClosingHoldLeavesABreathBeforeTheNextNote) {
+    // The long notes of every fourth bar close four-bar phrases: the short note a tenth of a second
+    // after such a hold gives way; after the other long notes, it stays.
+    const LongAndShort s = LongAndShortNotes();
+    const auto notes = AudioChartMaker::ChooseNotes(s.analysis, s.grid, AudioChartMaker::Difficulty::Normal);
+    std::vector<double> dropped;
+    for (double t : s.shortNotes)
+        if (!NoteNear(notes, t)) dropped.push_back(t);
+    ASSERT_GE(dropped.size(), 2u);
+    EXPECT_LE(dropped.size(), 4u);
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        EXPECT_NEAR(dropped[i] - dropped[0], 8.0 * static_cast<double>(i), 0.01);
+        EXPECT_TRUE(NoteNear(notes, dropped[i] - 1.5)) << "the hold before " << dropped[i];
     }
 }
 
