@@ -90,12 +90,14 @@ constexpr double kMinHoldSeconds = 0.8;
 constexpr double kHoldRest = 0.3;
 constexpr int kPhraseBars = 4;
 constexpr double kLongHoldBeats = 3;
+// Notes keep this far from a section's colour switch.
+constexpr double kSwitchGap = 0.35;
 // Sections: the sound of blocks (a bar each, or kSectionBlockSeconds without a beat), compared
 // over this many blocks either side; a change stands this many spreads above the song's usual
 // difference, and at least kLeastNovelty of each measure's spread.
 constexpr double kSectionBlockSeconds = 2.0;
 constexpr std::size_t kSectionSpan = 4;
-constexpr double kSectionAboveMean = 0.5, kLeastNovelty = 0.5;
+constexpr double kSectionAboveMean = 0.5, kLeastNovelty = 0.7;
 // The least spread of a band's loudness (log scale) and of the tune's notes a bar.
 constexpr double kLeastLoudnessSpread = 0.1, kLeastTuneSpread = 0.5;
 
@@ -125,7 +127,8 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
                                               const std::optional<TempoEstimator::BeatGrid>& grid, int barPhase,
                                               float minStrength, std::size_t most,
                                               const std::function<double(double)>& gapAt,
-                                              const std::function<bool(const OnsetDetector::Onset&)>& closes) {
+                                              const std::function<bool(const OnsetDetector::Onset&)>& closes,
+                                              const std::vector<double>& switches) {
     std::vector<OnsetDetector::Onset> tune, kept;
     std::vector<float> levels;
     for (const auto& o : a.onsets) levels.push_back(o.melodyLevel);
@@ -150,15 +153,40 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
     auto follows = [&](const OnsetDetector::Onset& last, double t) {
         return closes(last) ? t - (last.time + last.sustain) >= kHoldRest : t - last.time >= gapAt(t);
     };
+    // The colour switch a beat before each section takes its place in the walk first: the note
+    // just before it gives way, and the next waits the gap after it. It leaves a hole in the notes
+    // (the chart places the switch itself).
+    auto isHole = [](const OnsetDetector::Onset& o) { return o.band < 0; };
+    std::size_t nextSwitch = 0;
+    auto placeSwitchesUntil = [&](double t) {
+        for (; nextSwitch < switches.size() && switches[nextSwitch] <= t; ++nextSwitch) {
+            OnsetDetector::Onset hole;
+            hole.time = switches[nextSwitch];
+            hole.band = -1;
+            auto clear = [&](const OnsetDetector::Onset& last) {
+                return closes(last) ? hole.time - (last.time + last.sustain) >= kHoldRest
+                                    : hole.time - last.time >= kSwitchGap;
+            };
+            if (kept.empty() || clear(kept.back())) kept.push_back(hole);
+            else if (!isHole(kept.back()) && (kept.size() < 2 || clear(kept[kept.size() - 2]))) kept.back() = hole;
+        }
+    };
     for (const auto& o : tune) {
+        placeSwitchesUntil(o.time);
         if (kept.empty() || follows(kept.back(), o.time)) {
             kept.push_back(o);
             continue;
         }
         // The phrase's closing hold wins over the note just before it.
-        if (closes(o) && !closes(kept.back()) && (kept.size() < 2 || follows(kept[kept.size() - 2], o.time)))
+        if (closes(o) && !closes(kept.back()) && !isHole(kept.back()) &&
+            (kept.size() < 2 || follows(kept[kept.size() - 2], o.time)))
             kept.back() = o;
     }
+    placeSwitchesUntil(a.seconds);
+    std::vector<double> holes;
+    for (const auto& o : kept)
+        if (isHole(o)) holes.push_back(o.time);
+    kept.erase(std::remove_if(kept.begin(), kept.end(), isHole), kept.end());
     KeepClearest(kept, most);
 
     const double rest = kTuneRestBeats * (grid ? grid->period : 0.5);
@@ -196,6 +224,8 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
         auto it = std::lower_bound(kept.begin(), kept.end(), f.onset, byTime);
         if (it != kept.end() && it->time - f.onset.time < gap) continue;
         if (it != kept.begin() && !follows(*(it - 1), f.onset.time)) continue;
+        auto hole = std::lower_bound(holes.begin(), holes.end(), f.onset.time - gap);
+        if (hole != holes.end() && *hole < f.onset.time + kSwitchGap) continue;
         kept.insert(it, f.onset);
     }
     return kept;
@@ -334,7 +364,9 @@ std::vector<OnsetDetector::Onset> AudioChartMaker::ChooseOnsets(const OnsetDetec
             const auto bar = ((barOf(o.time) - phrase) % kPhraseBars + kPhraseBars) % kPhraseBars;
             return bar == kPhraseBars - 1 || o.sustain >= kLongHoldBeats * grid->period;
         };
-        kept = WalkTheTune(a, grid, barPhase, minStrength, most, gapAt, closes);
+        std::vector<double> switches;
+        for (double t : sections) switches.push_back(t - grid->period);
+        kept = WalkTheTune(a, grid, barPhase, minStrength, most, gapAt, closes, switches);
     }
 
     // Hard: the most telling first (the tune's pitched rise and a quarter of the hit's strength,
@@ -434,7 +466,11 @@ std::vector<double> AudioChartMaker::SectionStarts(const OnsetDetector::Analysis
     // Per block: the loudness of each band, and how many notes of the tune begin.
     std::vector<std::vector<double>> blocks;
     std::size_t next = 0;
-    for (double start = first; start + length <= a.seconds; start += length) {
+    // Where the music plays: the silence before and after it is no section.
+    const double musicEnd = a.onsets.empty() ? a.seconds : std::min(a.seconds, a.onsets.back().time + length);
+    if (!a.onsets.empty())
+        while (first + length <= a.onsets.front().time) first += length;
+    for (double start = first; start + length <= musicEnd; start += length) {
         std::vector<double> row(bands + 1, 0.0);
         const auto from = static_cast<std::size_t>(std::max(0.0, start / a.frameSeconds));
         const auto to = std::min(a.bandEnergy.size(), static_cast<std::size_t>((start + length) / a.frameSeconds));

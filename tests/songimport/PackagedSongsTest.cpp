@@ -72,7 +72,8 @@ struct SongCase {
 // The hand-made charts are a thinned pick of the song's lead melody, snares and bar kicks, so no
 // chart of the audio alone can meet them note for note: even the composition's own melody notes
 // are in them only two times out of three to nine out of ten. Normal follows the tune and thins it
-// much as they do, though more sparsely (about 0.8 notes a second against their 1.2 to 2); easy
+// much as they do (phrases closed by a held note and a breath, room left for each colour switch),
+// though more sparsely (0.56 to 1.11 notes a second against their 1.16 to 2.04); easy
 // keeps the clearest three in four of normal's notes. The bounds guard what is reached.
 class PackagedSongs : public testing::TestWithParam<SongCase> {};
 
@@ -94,10 +95,10 @@ TEST_P(PackagedSongs, NotesFromTheAudioMeetTheHandMadeChart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, PackagedSongs,
-                         testing::Values(SongCase{"broken_circuit", 0.86, 0.86}, SongCase{"circuit_runner", 0.80, 0.81},
-                                         SongCase{"floor_lights", 0.80, 0.80}, SongCase{"neon_drive", 0.75, 0.74},
-                                         SongCase{"pixel_quest", 0.85, 0.85}, SongCase{"rainy_tape", 0.79, 0.74},
-                                         SongCase{"star_cartridge", 0.83, 0.76}, SongCase{"sunset_arcade", 0.90, 0.82}),
+                         testing::Values(SongCase{"broken_circuit", 0.89, 0.88}, SongCase{"circuit_runner", 0.82, 0.82},
+                                         SongCase{"floor_lights", 0.87, 0.84}, SongCase{"neon_drive", 0.75, 0.73},
+                                         SongCase{"pixel_quest", 0.85, 0.86}, SongCase{"rainy_tape", 0.82, 0.78},
+                                         SongCase{"star_cartridge", 0.84, 0.78}, SongCase{"sunset_arcade", 0.90, 0.83}),
                          [](const auto& info) { return std::string(info.param.song); });
 
 }  // namespace

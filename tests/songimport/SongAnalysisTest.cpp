@@ -457,6 +457,44 @@ TEST(SongAnalysis, SectionsStartOnTheBarsWhereTheSoundChanges) {
     }
 }
 
+TEST(SongAnalysis, TheNotesLeaveRoomForASectionsColourSwitch) {
+    // A tune on every beat at 120 BPM for a minute, the bands louder from 16.5 s to 32.5 s: the
+    // colour switch a beat before each section takes the place of the note there and the gap
+    // around it; the section's first note stays.
+    OnsetDetector::Analysis a;
+    a.seconds = 60;
+    a.frameSeconds = 0.01;
+    for (int f = 0; f < 6000; ++f) {
+        const double t = f * a.frameSeconds;
+        a.bandEnergy.push_back(std::vector<float>(6, t >= 16.5 && t < 32.5 ? 3.0f : 1.0f));
+    }
+    for (double t = 0.5; t < 59; t += 0.5) {
+        OnsetDetector::Onset o;
+        o.time = t;
+        o.strength = 1;
+        o.pitched = 1;
+        o.melody = 2;
+        o.melodyLevel = 1;
+        a.onsets.push_back(o);
+    }
+    TempoEstimator::BeatGrid grid;
+    grid.period = 0.5;
+    grid.phase = 0.5;
+    const auto sections = AudioChartMaker::SectionStarts(a, grid);
+    ASSERT_EQ(sections.size(), 2u);
+    const auto notes = AudioChartMaker::ChooseOnsets(a, grid, AudioChartMaker::Difficulty::Normal);
+    auto near = [&](double t) {
+        return std::any_of(notes.begin(), notes.end(), [&](const auto& n) { return std::abs(n.time - t) < 0.01; });
+    };
+    for (double start : sections) {
+        SCOPED_TRACE(start);
+        EXPECT_FALSE(near(start - 0.5));
+        EXPECT_TRUE(near(start - 1.0));
+        EXPECT_TRUE(near(start));
+    }
+    EXPECT_TRUE(near(10.0));
+}
+
 TEST(SongAnalysis, RoadSpeedFollowsTheTempo) {
     TempoEstimator::BeatGrid slow, fast;
     slow.period = 0.5;
