@@ -88,6 +88,7 @@ constexpr double kMinHoldSeconds = 0.8;
 // The hold ends this long before the next note at the latest; after a phrase's closing hold, the
 // next note waits as long (a breath).
 constexpr double kHoldRest = 0.3;
+// Phrases of this many bars; a note of the tune this many beats long closes one wherever it falls.
 constexpr int kPhraseBars = 4;
 constexpr double kLongHoldBeats = 3;
 // Notes keep this far from a section's colour switch.
@@ -234,8 +235,8 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
 }  // namespace
 
 // Which beat of four starts the bar: the one where the kick drum rises most and the tune's notes
-// most begin, each as its share of all four beats'. Either alone is fooled: by a
-// syncopated kick, by a tune that starts its phrases on an upbeat.
+// most begin, each as its share of all four beats'. Either alone is fooled: by a syncopated kick,
+// by a tune that starts its phrases on an upbeat.
 int AudioChartMaker::BarPhase(const std::vector<OnsetDetector::Onset>& onsets, const TempoEstimator::BeatGrid& grid) {
     std::array<double, 4> low{}, tune{};
     for (const auto& o : onsets) {
