@@ -54,6 +54,9 @@ constexpr double kMaxGapStretch = 2.5;
 // song's salient notes (the 90th of a hundred: about 2.2 times less), as the tune is what stands
 // out: a quieter line under it (an arpeggio, a pad's chord change) is accompaniment.
 constexpr float kTuneRise = 1.0f, kTuneRiseOnBeat = 0.8f, kTuneLevel = 0.8f;
+// A smaller rise counts too where the note's partials rise about as strongly as the song's strong
+// rises: a note of the tune on a pitch the chords already hold rises little in salience.
+constexpr float kTuneRiseStrongPartials = 0.6f, kStrongPartials = 0.9f;
 // Where the tune rests this many beats, the beat's hits (this share of the strongest around) fill in,
 // on the bar's first and middle beats only: the other beats' hits are mostly the drums' busywork.
 constexpr double kTuneRestBeats = 1.5;
@@ -141,8 +144,9 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
     }
     for (auto o : a.onsets) {
         const float need = PlaceWeight(o.time, grid, barPhase) >= kBeatWeight ? kTuneRiseOnBeat : kTuneRise;
+        const bool rose = o.melody >= need || (o.melody >= kTuneRiseStrongPartials && o.pitched >= kStrongPartials);
         // A click or a drum has a salient pitch of sorts, but no partials that last.
-        if (o.melody < need || o.melodyLevel < leastLevel || o.pitched <= 0) continue;
+        if (!rose || o.melodyLevel < leastLevel || o.pitched <= 0) continue;
         if (grid) {
             const auto snapped = grid->Snap(o.time, AudioChartMaker::SnapTolerance);
             if (!snapped) continue;

@@ -95,8 +95,8 @@ TEST_P(PackagedSongs, NotesFromTheAudioMeetTheHandMadeChart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, PackagedSongs,
-                         testing::Values(SongCase{"broken_circuit", 0.89, 0.88}, SongCase{"circuit_runner", 0.82, 0.82},
-                                         SongCase{"floor_lights", 0.87, 0.84}, SongCase{"neon_drive", 0.75, 0.73},
+                         testing::Values(SongCase{"broken_circuit", 0.89, 0.88}, SongCase{"circuit_runner", 0.83, 0.83},
+                                         SongCase{"floor_lights", 0.87, 0.84}, SongCase{"neon_drive", 0.80, 0.77},
                                          SongCase{"pixel_quest", 0.85, 0.86}, SongCase{"rainy_tape", 0.82, 0.78},
                                          SongCase{"star_cartridge", 0.84, 0.78}, SongCase{"sunset_arcade", 0.90, 0.83}),
                          [](const auto& info) { return std::string(info.param.song); });
