@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "chart/TovikConfig.h"
+#include "songimport/ValueAtShare.h"
 
 namespace Quillfen::SongImport {
 namespace {
@@ -137,11 +138,7 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
     std::vector<float> levels;
     for (const auto& o : a.onsets) levels.push_back(o.melodyLevel);
     float leastLevel = 0;
-    if (!levels.empty()) {
-        auto salient = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() * 9 / 10);
-        std::nth_element(levels.begin(), salient, levels.end());
-        leastLevel = *salient - kTuneLevel;
-    }
+    if (!levels.empty()) leastLevel = ValueAtShare(levels, 90) - kTuneLevel;
     for (auto o : a.onsets) {
         const float need = PlaceWeight(o.time, grid, barPhase) >= kBeatWeight ? kTuneRiseOnBeat : kTuneRise;
         const bool rose = o.melody >= need || (o.melody >= kTuneRiseStrongPartials && o.pitched >= kStrongPartials);
@@ -154,10 +151,11 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
         }
         tune.push_back(o);
     }
-    // A note may follow `last` at `t`: the gap after it, or a breath after a phrase's closing hold.
-    auto follows = [&](const OnsetDetector::Onset& last, double t) {
-        return closes(last) ? t - (last.time + last.sustain) >= kHoldRest : t - last.time >= gapAt(t);
+    // Something may follow `last` at `t`: `gap` after it, or a breath after a phrase's closing hold.
+    auto clearOf = [&](const OnsetDetector::Onset& last, double t, double gap) {
+        return closes(last) ? t - (last.time + last.sustain) >= kHoldRest : t - last.time >= gap;
     };
+    auto follows = [&](const OnsetDetector::Onset& last, double t) { return clearOf(last, t, gapAt(t)); };
     // The colour switch a beat before each section takes its place in the walk first: the note
     // just before it gives way, and the next waits the gap after it. It leaves a hole in the notes
     // (the chart places the switch itself).
@@ -168,10 +166,7 @@ std::vector<OnsetDetector::Onset> WalkTheTune(const OnsetDetector::Analysis& a,
             OnsetDetector::Onset hole;
             hole.time = switches[nextSwitch];
             hole.band = -1;
-            auto clear = [&](const OnsetDetector::Onset& last) {
-                return closes(last) ? hole.time - (last.time + last.sustain) >= kHoldRest
-                                    : hole.time - last.time >= kSwitchGap;
-            };
+            auto clear = [&](const OnsetDetector::Onset& last) { return clearOf(last, hole.time, kSwitchGap); };
             if (kept.empty() || clear(kept.back())) kept.push_back(hole);
             else if (!isHole(kept.back()) && (kept.size() < 2 || clear(kept[kept.size() - 2]))) kept.back() = hole;
         }
@@ -312,11 +307,10 @@ std::vector<double> AudioChartMaker::GapStretch(const OnsetDetector::Analysis& a
                                      block.begin() + static_cast<std::ptrdiff_t>(hi));
     }
     std::vector<double> sorted = level;
-    auto loud = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 95 / 100);
-    std::nth_element(sorted.begin(), loud, sorted.end());
+    const double loud = ValueAtShare(sorted, 95);
     stretch.resize(n);
     for (std::size_t f = 0; f < n; ++f) {
-        const double ratio = *loud / std::max(1e-9, level[f / perBlock]);
+        const double ratio = loud / std::max(1e-9, level[f / perBlock]);
         stretch[f] = std::clamp(ratio * ratio * ratio, 1.0, kMaxGapStretch);
     }
     return stretch;
@@ -339,9 +333,7 @@ std::vector<OnsetDetector::Onset> AudioChartMaker::ChooseOnsets(const OnsetDetec
     for (const auto& o : a.onsets)
         if (o.strength > 0) strengths.push_back(o.strength);
     if (strengths.empty()) strengths.push_back(0);
-    auto p90 = strengths.begin() + static_cast<std::ptrdiff_t>(strengths.size() * 9 / 10);
-    std::nth_element(strengths.begin(), p90, strengths.end());
-    const float minStrength = static_cast<float>(density.minStrength) * *p90;
+    const float minStrength = static_cast<float>(density.minStrength) * ValueAtShare(strengths, 90);
     const auto most = static_cast<std::size_t>(std::max(2.0, density.perSecond * a.seconds));
     const int barPhase = grid ? AudioChartMaker::BarPhase(a.onsets, *grid) : 0;
     const std::vector<double> stretch = density.quietSparser ? GapStretch(a) : std::vector<double>{};

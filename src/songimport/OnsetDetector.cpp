@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/audio/RealFft.h"
+#include "songimport/ValueAtShare.h"
 
 namespace Quillfen::SongImport {
 namespace {
@@ -166,9 +167,7 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
     std::vector<float> values(frames);
     for (std::size_t k = 0; k < Bands; ++k) {
         for (std::size_t f = 0; f < frames; ++f) values[f] = bandFlux[f][k];
-        auto top = values.begin() + static_cast<std::ptrdiff_t>(frames * 99 / 100);
-        std::nth_element(values.begin(), top, values.end());
-        bandScale[k] = std::max(1e-6f, *top);
+        bandScale[k] = std::max(1e-6f, ValueAtShare(values, 99));
     }
     for (auto& bf : bandFlux)
         for (std::size_t k = 0; k < Bands; ++k) bf[k] /= bandScale[k];
@@ -187,9 +186,7 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
             // The median of a stride of the span is as good and a lot cheaper.
             windowValues.clear();
             for (std::size_t k = lo; k < hi; k += 3) windowValues.push_back(values[k]);
-            auto mid = windowValues.begin() + static_cast<std::ptrdiff_t>(windowValues.size() / 2);
-            std::nth_element(windowValues.begin(), mid, windowValues.end());
-            const float threshold = 1.4f * *mid + floor;
+            const float threshold = 1.4f * ValueAtShare(windowValues, 50) + floor;
             novelty[f] = std::max(0.0f, values[f] - threshold);
         }
     };
@@ -199,9 +196,7 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
     aboveMedian(pitched, pitchedNovelty);
     {
         std::vector<float> sorted = pitched;
-        auto top = sorted.begin() + static_cast<std::ptrdiff_t>(frames * 99 / 100);
-        std::nth_element(sorted.begin(), top, sorted.end());
-        const float scale = std::max(1e-6f, *top);
+        const float scale = std::max(1e-6f, ValueAtShare(sorted, 99));
         for (auto& p : pitched) p /= scale;
     }
 
@@ -322,9 +317,7 @@ OnsetDetector::Analysis OnsetDetector::Analyse(const std::vector<float>& interle
                 for (std::size_t k = 0; k < pframes; ++k)
                     loudest[k] = *std::max_element(salience.begin() + static_cast<std::ptrdiff_t>(k * kPitches),
                                                    salience.begin() + static_cast<std::ptrdiff_t>((k + 1) * kPitches));
-                auto mid = loudest.begin() + static_cast<std::ptrdiff_t>(pframes / 2);
-                std::nth_element(loudest.begin(), mid, loudest.end());
-                const float floor = std::max(1e-6f, kSalienceFloor * *mid);
+                const float floor = std::max(1e-6f, kSalienceFloor * ValueAtShare(loudest, 50));
                 for (auto& v : salience) v = std::log(floor + v);
             }
             const auto span = static_cast<std::size_t>(std::lround(kPitchSpan * a.rate / hop));
